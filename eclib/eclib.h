@@ -1,0 +1,12 @@
+// Public header of the ec front-end library.
+#ifndef ECLIB_ECLIB_H
+#define ECLIB_ECLIB_H
+
+#include "eclib/messages.h"
+#include "eclib/fract.h"
+#include "eclib/ptystream.h"
+#include "eclib/symtab.h"
+#include "eclib/argsmng.h"
+#include "eclib/lists.h"
+
+#endif

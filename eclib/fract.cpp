@@ -1,0 +1,1 @@
+#include "eclib/fract.h"

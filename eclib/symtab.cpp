@@ -1,0 +1,1 @@
+#include "eclib/symtab.h"

@@ -1,0 +1,390 @@
+// Expression nodes and the network of one ec program: operator codes, `Exp`,
+// interned types `EcType`, identifier records `IdentInfo` and `FuncInfo`, and
+// the `Net` that holds declarations, definitions and assertions.
+#ifndef ECLIB_NET_H
+#define ECLIB_NET_H
+
+#include <cstdint>
+
+#include "eclib/fract.h"
+#include "eclib/lists.h"
+#include "eclib/ptystream.h"
+#include "eclib/symtab.h"
+
+class EcType;
+class Net;
+
+// The operator of a node. The numeric ranges serve as categories: leaves 1-4,
+// unary 5-10, binary 11-29, IF_n 30, n-ary 31-34, linear combinations 35-36,
+// PROJ_n 37, CALL_n 38.
+enum OperatorCode {
+  ERROR_n = 0,
+  CONST_n,     // leaf: named constant, literal or declared constant
+  INPUT_n,     // leaf: input variable
+  ECREF_n,     // leaf: reference to an output or a local
+  MODELREF_n,  // leaf: reserved, never built here
+  PRE_n,
+  CURRENT_n,
+  NOT_n,
+  UMINUS_n,
+  LAST_n,      // memory: the operand's value at the previous instant
+  INIT_n,      // true at the first instant of the clock given as operand
+  ARROW_n,
+  WHEN_n,      // the second operand is the clock
+  AND_n,
+  OR_n,
+  XOR_n,
+  IMPL_n,
+  EQUAL_n,
+  NEQ_n,
+  GTE_n,
+  GT_n,
+  LTE_n,
+  LT_n,
+  DIV_n,
+  MOD_n,
+  MINUS_n,
+  PLUS_n,
+  SLASH_n,
+  TIMES_n,
+  POWER_n,
+  IF_n,        // condition, then-branch, else-branch
+  TUPLE_n,
+  NOR_n,       // none of the operands holds
+  DIESE_n,     // at most one operand holds
+  EXACTONE,    // exactly one operand holds
+  RCL_n,       // real linear combination: fraction coefficients and constant
+  ICL_n,       // integer linear combination: int coefficients and constant
+  PROJ_n,      // the extra-th member (from 1) of a tuple-valued operand
+  CALL_n,      // external function call; extra = the function's symbol
+  NB_OPERATOR_CODES
+};
+
+// Code name as used in messages ("AND_n") and surface text ("and", "" if none).
+const char* op_name(int code);
+const char* op_text(int code);
+
+inline bool is_leaf_op(int op) { return op >= CONST_n && op <= MODELREF_n; }
+inline bool is_unary_op(int op) { return op >= PRE_n && op <= INIT_n; }
+inline bool is_binary_op(int op) { return op >= ARROW_n && op <= POWER_n; }
+inline bool is_nary_op(int op) { return op >= TUPLE_n && op <= EXACTONE; }
+inline bool is_lincomb_op(int op) { return op == RCL_n || op == ICL_n; }
+// Two nodes with swapped operands are the same node for these codes.
+inline bool is_commutative_op(int op) {
+  return op == AND_n || op == OR_n || op == XOR_n || op == EQUAL_n || op == NEQ_n ||
+         op == PLUS_n || op == TIMES_n;
+}
+
+// A fresh mark: 1, 2, 3 ... within a process. Marks serve both as visit marks
+// and as attribute keys, so a mark never repeats.
+int new_mark();
+
+// One attribute of a node; a node's cells are kept in descending key order.
+struct ExpAttribute {
+  int key;
+  intptr_t value;  // an int or a pointer
+  ExpAttribute* next;
+};
+
+// One node of the expression network. Nodes are shared freely and never freed.
+class Exp {
+public:
+  EcType* type_memo;          // null = not computed yet; type_in_progress() while computing
+  int clock_memo;             // clock symbol; -1 = not computed yet
+  int mark;                   // visit mark
+  ExpAttribute* attributes;   // descending key order
+  int number;                 // 0 outside the normalised node list; else 1 or the class number
+  int ident;                  // symbol the node stands for or is named after; 0 = none
+  OperatorCode op;
+  int arity;
+  Exp** args;                 // arity operands, owned by the node
+  int extra;                  // PROJ_n member index (from 1) or CALL_n function symbol
+  int* int_coefs;             // ICL_n only
+  int int_const;              // ICL_n only
+  Fract* fract_coefs;         // RCL_n only
+  Fract fract_const;          // RCL_n only; 0/1 otherwise
+  // Creation order of the node (1, 2, ...): a deterministic stand-in for the
+  // node's address wherever nodes are ordered or hashed.
+  uint64_t serial;
+
+  Exp();  // a blank node: operator ERROR_n, no operands, no memos
+  Exp(OperatorCode op, Exp* a);
+  Exp(OperatorCode op, Exp* a, int k);  // PROJ_n (k = index) or CALL_n (k = function)
+  Exp(OperatorCode op, Exp* a, Exp* b);
+  Exp(OperatorCode op, Exp* a, Exp* b, Exp* c);
+  Exp(OperatorCode op, CountedList* list);             // list of Exp*, in list order
+  Exp(OperatorCode op, int count, Exp* const* operands);  // operands copied
+  // RCL_n: operands and coefficients are copied into new arrays.
+  Exp(OperatorCode op, int count, Exp* const* operands, const Fract* coefs, Fract constant);
+  // ICL_n: operands and coefficients are copied into new arrays.
+  Exp(OperatorCode op, int count, Exp* const* operands, const int* coefs, int constant);
+  // Leaves; the second form leaves the clock memo unknown.
+  Exp(OperatorCode op, int ident, EcType* type, int clock);
+  Exp(OperatorCode op, int ident, EcType* type);
+  Exp(const Exp&) = delete;
+  Exp& operator=(const Exp&) = delete;
+
+  Exp* arg(int i) const { return args[i]; }
+  int function_name() const;     // CALL_n only, else internal error
+  int projection_order() const;  // PROJ_n only, else internal error
+
+  bool is_marked(int m) const { return mark == m; }
+  void set_mark(int m) { mark = m; }
+
+  // Attributes: an absent key reads as null or 0.
+  void* find_attribute(int key) const;
+  intptr_t get_attribute(int key) const;
+  void set_attribute(int key, intptr_t value);
+  template <class T> void set_attribute(int key, T* p) {
+    set_attribute(key, reinterpret_cast<intptr_t>(p));
+  }
+
+  // The node's name when it has one, else its definition.
+  void print(PtyStream* out, const SymbolTable* symbols) const;
+  // The defining text of the node; operands go through print.
+  void print_def(PtyStream* out, const SymbolTable* symbols) const;
+  // As print and print_def, printing "WARNING : RECURSION " where an unnamed
+  // node repeats on the current path (key: print_recursion_key).
+  void Iprint(PtyStream* out, const SymbolTable* symbols);
+  void Iprint_def(PtyStream* out, const SymbolTable* symbols);
+
+private:
+  void init_blank();
+  void set_operands(int count, Exp* const* operands);
+  template <class P> void print_layout(PtyStream* out, const SymbolTable* symbols, bool guarded,
+                                       P print_operand) const;
+};
+
+// The recursion key of Exp::Iprint; Net::print_exp takes a fresh mark for it.
+extern int print_recursion_key;
+
+// The distinguished type memo of a node whose type is being computed.
+EcType* type_in_progress();
+
+// An interned type: two types are equal exactly when their records are.
+class EcType {
+public:
+  int number;              // 0 for base and undeclared named types, else 1, 2, ... by declaration
+  ItemList* constants;     // symbols of the constants declared with this type
+  int nb_enums;            // enumerated constants, indexed by their index
+  class IdentInfo** enums;
+  int tuple;               // 1 for a tuple type
+  int name_sym;            // the name symbol (non-tuple types)
+  ItemList* members;       // member names in order (tuple types); see name()
+  EcType* next;            // next record of the Net's type list
+
+  EcType(int name_sym, EcType* next);        // a named type
+  EcType(ItemList* members, EcType* next);   // a tuple type
+  EcType(const EcType&) = delete;
+  EcType& operator=(const EcType&) = delete;
+
+  // The name: the symbol of a named type; for a tuple type, the word of its
+  // member list (so a tuple type can itself be the member of a tuple).
+  ListWord name() const;
+  // The i-th member name (from 1) of a tuple type. Internal error on a
+  // non-tuple type; fatal error past the tuple's arity.
+  ListWord member(int i) const;
+  int arity() const { return tuple ? ItemList::length(members) : 1; }
+};
+
+// An entry of the identifier table: a variable or constant (IdentInfo) or an
+// external function (FuncInfo). The tag tells them apart.
+class NetEntry {
+public:
+  enum Tag { IDENT, FUNC };
+  Tag entry_tag;
+  explicit NetEntry(Tag t) : entry_tag(t) {}
+};
+
+// What the network knows of one identifier.
+class IdentInfo : public NetEntry {
+public:
+  enum Kind {
+    INPUT = 0,
+    OUTPUT = 1,
+    LOCAL = 2,
+    DECLARED_CONST = 3,
+    ASSERTION = 4,
+    NAMED_CONST = 5,
+    INT_LITERAL = 6,
+    REAL_LITERAL = 7,
+    ENUM_CONST = 8
+  };
+
+  int symbol;
+  int clock;
+  EcType* type;
+  int kind;
+  // The kind decides: the integer value (INT_LITERAL); the float's bits
+  // (REAL_LITERAL, see real_value); the 0-based position in the constants
+  // list (DECLARED_CONST, ENUM_CONST); the ItemList* of the names defined
+  // together by a tuple equation (OUTPUT, LOCAL; null otherwise).
+  intptr_t value;
+  Exp* definition;  // null until defined
+  Exp* ref;         // the leaf standing for the identifier (null for assertions)
+  intptr_t reserved;  // always 0
+  int index;        // -1 until set; rank among inputs, outputs or locals; enum index
+
+  IdentInfo(int symbol, int kind, EcType* type, int clock);
+
+  // Attaches the definition (or reference leaf) and imposes the declared type
+  // and clock on its memos. A leaf keeps its own memos: leaves are shared, and
+  // overwriting them would retype every other use.
+  void set_def(Exp* e);
+  void set_ref(Exp* e);
+
+  int int_value() const { return static_cast<int>(value); }
+  float real_value() const;
+  void set_real_value(float x);
+  ItemList* tuple_names() const { return reinterpret_cast<ItemList*>(value); }
+};
+
+// An external function.
+class FuncInfo : public NetEntry {
+public:
+  int kind;             // 0 = one result, 1 = several results (a tuple type)
+  int position;         // 0-based position in the list of its kind
+  EcType* param_type;   // a tuple type when there are several parameters
+  EcType* result_type;  // a tuple type when there are several results
+  ItemList* params;     // name and type symbols alternating, as declared
+  ItemList* results;
+
+  FuncInfo(int kind, int position, EcType* param_type, EcType* result_type, ItemList* params,
+           ItemList* results);
+};
+
+// A growable array of entries indexed by symbol, made of chained chunks.
+class IdentTable {
+public:
+  NetEntry** slots;
+  int chunk_size;
+  IdentTable* next_chunk;  // created on demand
+  int highest;             // highest index used in this chunk, -1 when none
+  int base;                // index of this chunk's first slot
+
+  explicit IdentTable(int chunk_size, int base = 0);
+  IdentTable(const IdentTable&) = delete;
+  IdentTable& operator=(const IdentTable&) = delete;
+
+  NetEntry* get(int i);  // null when empty
+  void set(int i, NetEntry* e);
+};
+
+// One ec program.
+class Net {
+public:
+  static const int IDENT_CHUNK = 200;
+
+  EcType* bool_t;
+  EcType* int_t;
+  EcType* real_t;
+  int base_clk;  // the symbol "true"
+  Exp* true_node;
+  Exp* false_node;
+  Exp* bottom_node;
+  Exp* nil_node;
+  SymbolTable* symbols;
+  int node_sym;  // the program node's name
+  IdentTable idents;
+  // Symbol lists, in declaration order.
+  ItemList* input_list;
+  ItemList* output_list;
+  ItemList* local_list;
+  ItemList* assert_list;
+  ItemList* const_list;       // declared and enumerated constants
+  ItemList* func_list;        // one-result functions
+  ItemList* tuple_func_list;  // tuple-result functions
+  int input_count;
+  int output_count;
+  int local_count;
+  int assert_count;
+  int type_count;
+  int const_count;
+  int func_count;
+  int tuple_func_count;
+  ItemList* type_names;  // declared type names, in declaration order
+  EcType* types;         // every interned type, the newest first
+
+  explicit Net(SymbolTable* symbols);
+  Net(const Net&) = delete;
+  Net& operator=(const Net&) = delete;
+  virtual ~Net() = default;
+
+  // Types.
+  EcType* base_type(int symbol);
+  EcType* tuple_type(ItemList* names);
+  EcType* tuple_type(int count, const ListWord* names);
+  // The type whose name() is w: a tuple type's member list or a type symbol.
+  EcType* type_of_name(ListWord w);
+
+  // Declarations.
+  void declare_type(int symbol);
+  void declare_enum_type(int symbol, ItemList* constants);
+  void declare_const(int symbol, EcType* type, int clock);
+  void declare_function(int symbol, EcType* param_type, EcType* result_type, ItemList* params,
+                        ItemList* results);
+  void declare_input(int symbol, EcType* type, int clock);
+  void declare_output(int symbol, EcType* type, int clock);
+  void declare_local(int symbol, EcType* type, int clock);
+  void declare_assert(Exp* e);
+  Exp* named_const(int symbol);
+  Exp* int_literal(int symbol);
+  Exp* real_literal(int symbol);
+  void set_node_name(int symbol) { node_sym = symbol; }
+
+  // Definitions. The identifier must be a declared output or local; anything
+  // else ends with a fatal error naming it.
+  void define(int symbol, Exp* e);
+  void define_tuple(ItemList* names, Exp* e);
+  void define_tuple_member(int symbol, ItemList* names, Exp* e, int i);
+
+  // Lookups: null when the symbol has no entry of that sort.
+  IdentInfo* ident_info(int symbol);
+  FuncInfo* func_info(int symbol);
+  EcType* ident_type(int symbol) { return ident_info(symbol)->type; }
+  const char* ident_name(int symbol) const { return symbols->name(symbol); }
+  int node_name() const { return node_sym; }
+  EcType* bool_type() const { return bool_t; }
+  EcType* int_type() const { return int_t; }
+  EcType* real_type() const { return real_t; }
+  Exp* true_exp() const { return true_node; }
+  Exp* false_exp() const { return false_node; }
+  Exp* bottom_exp() const { return bottom_node; }
+  Exp* nil_exp() const { return nil_node; }
+  int base_clock() const { return base_clk; }
+  SymbolTable* symbol_table() const { return symbols; }
+  ItemList* inputs() const { return input_list; }
+  ItemList* outputs() const { return output_list; }
+  ItemList* locals() const { return local_list; }
+  ItemList* assertions() const { return assert_list; }
+  int nb_inputs() const { return input_count; }
+  int nb_outputs() const { return output_count; }
+  int nb_locals() const { return local_count; }
+  int nb_assertions() const { return assert_count; }
+
+  // New unshared nodes.
+  Exp* make_unary(OperatorCode op, Exp* a) { return new Exp(op, a); }
+  Exp* make_unary_int(OperatorCode op, Exp* a, int k) { return new Exp(op, a, k); }
+  Exp* make_binary(OperatorCode op, Exp* a, Exp* b) { return new Exp(op, a, b); }
+  Exp* make_ternary(OperatorCode op, Exp* a, Exp* b, Exp* c) { return new Exp(op, a, b, c); }
+  Exp* make_nary(OperatorCode op, CountedList* list) { return new Exp(op, list); }
+  Exp* make_nary(OperatorCode op, int count, Exp* const* operands) {
+    return new Exp(op, count, operands);
+  }
+
+  // Type and clock of any node, memoised in the node.
+  EcType* type(Exp* e);
+  int clock(Exp* e);
+
+  // Prints e on standard output (width 80), guarded against cycles.
+  void print_exp(Exp* e);
+  // Writes a type as ec text: its name, or "(t1, t2)" for a tuple type.
+  void print_type(PtyStream* out, const EcType* t);
+
+private:
+  void enter(int symbol, NetEntry* e);
+  IdentInfo* declare_variable(int symbol, int kind, EcType* type, int clock);
+  Exp* literal(int symbol, int kind, EcType* type);
+};
+
+#endif

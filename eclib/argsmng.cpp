@@ -1,1 +1,50 @@
 #include "eclib/argsmng.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+void ArgsMng::parse(int count, const char* const* words, const ArgsMngOption* table) {
+  argc = count;
+  argv = words;
+  options = table;
+  for (pos = 1; pos < argc; ++pos) {
+    const char* word = argv[pos];
+    if (std::strcmp(word, "-version") == 0) {
+      // the version text is the program's own, printed as a format
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+      std::printf(version());
+#pragma GCC diagnostic pop
+      std::exit(0);
+    }
+    const ArgsMngOption* o = options;
+    while (o->kind != 0 || (o->name != nullptr && std::strcmp(o->name, word) != 0)) ++o;
+    if (o->handler) o->handler(this, o->arg);
+  }
+}
+
+const char* ArgsMng::current_arg() const { return argv[pos]; }
+
+const char* ArgsMng::next_arg() {
+  if (pos + 1 >= argc) return nullptr;
+  return argv[++pos];
+}
+
+const char* ArgsMng::program_name() const {
+  if (name_override) return name_override;
+  return argv && argc > 0 ? argv[0] : nullptr;
+}
+
+const char* ArgsMng::version() const { return version_text ? version_text : "?.?"; }
+
+void ArgsMng::print_options(bool all) {
+  for (const ArgsMngOption* o = options; !(o->kind == 0 && o->name == nullptr); ++o) {
+    if (!all && !o->shown) continue;
+    if (o->kind == 0)
+      std::fprintf(stderr, "    %s %s\n", o->name, o->help);
+    else
+      std::fprintf(stderr, "%s\n", o->help);
+  }
+}

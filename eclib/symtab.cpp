@@ -1,1 +1,173 @@
 #include "eclib/symtab.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+StringHashTable::StringHashTable(int size)
+    : buckets(new StringHashEntry*[size]()), size(size), nb_strings(0), occupied(0),
+      longest_chain(0), block(nullptr), free_bytes(0), next_free(nullptr) {}
+
+StringHashTable::~StringHashTable() {
+  for (int i = 0; i < size; ++i) {
+    for (StringHashEntry* e = buckets[i]; e;) {
+      StringHashEntry* next = e->next;
+      delete e;
+      e = next;
+    }
+  }
+  delete[] buckets;
+  while (block) {
+    char* previous;
+    std::memcpy(&previous, block, sizeof previous);
+    delete[] block;
+    block = previous;
+  }
+}
+
+// The low four bits of each character: the first word takes 7 of them, every
+// later word 8; the words are summed.
+unsigned StringHashTable::hash(const char* text) const {
+  uint32_t sum = 0;
+  uint32_t word = 0;
+  int room = 7;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (room == 0) {
+      sum += word;
+      word = 0;
+      room = 8;
+    }
+    word = 16 * word + (*p & 0xF);
+    --room;
+  }
+  return (sum + word) % static_cast<uint32_t>(size);
+}
+
+StringHashEntry* StringHashTable::find(const char* text) const {
+  for (StringHashEntry* e = buckets[hash(text)]; e; e = e->next)
+    if (std::strcmp(e->string, text) == 0) return e;
+  return nullptr;
+}
+
+// Copies the text into the string blocks. The first word of a block links
+// to the previous block; a text longer than a block gets a block of its own.
+const char* StringHashTable::store(const char* text, size_t len) {
+  size_t need = len + 1;
+  if (block == nullptr || need > static_cast<size_t>(free_bytes)) {
+    size_t bytes = sizeof(char*) + need > BLOCK_SIZE ? sizeof(char*) + need : BLOCK_SIZE;
+    char* fresh = new char[bytes];
+    std::memcpy(fresh, &block, sizeof block);
+    block = fresh;
+    next_free = fresh + sizeof(char*);
+    free_bytes = static_cast<int>(bytes - sizeof(char*));
+  }
+  char* copy = next_free;
+  std::memcpy(copy, text, need);
+  next_free += need;
+  free_bytes -= static_cast<int>(need);
+  return copy;
+}
+
+StringHashEntry* StringHashTable::insert(const char* text) {
+  StringHashEntry*& head = buckets[hash(text)];
+  if (!head) ++occupied;
+  int length = 0;
+  for (StringHashEntry* e = head; e; e = e->next, ++length)
+    if (std::strcmp(e->string, text) == 0) return e;
+  if (length > longest_chain) longest_chain = length + 1;
+  StringHashEntry* e = new StringHashEntry{store(text, std::strlen(text)), nb_strings + 1, head};
+  ++nb_strings;
+  head = e;
+  return e;
+}
+
+ChunkArray::ChunkArray(int chunk_size, int base)
+    : slots(new void*[chunk_size]()), chunk_size(chunk_size), next(nullptr), highest(-1),
+      base(base) {}
+
+ChunkArray::~ChunkArray() {
+  delete[] slots;
+  // the chain is released iteratively so that long arrays do not recurse deeply
+  ChunkArray* c = next;
+  while (c) {
+    ChunkArray* after = c->next;
+    c->next = nullptr;
+    delete c;
+    c = after;
+  }
+}
+
+void ChunkArray::set(int i, void* value) {
+  ChunkArray* c = this;
+  while (i >= c->chunk_size) {
+    if (!c->next) c->next = new ChunkArray(c->chunk_size, c->base + c->chunk_size);
+    i -= c->chunk_size;
+    c = c->next;
+  }
+  c->slots[i] = value;
+  if (i > c->highest) c->highest = i;
+}
+
+void* ChunkArray::get(int i) const {
+  const ChunkArray* c = this;
+  while (c && i >= c->chunk_size) {
+    i -= c->chunk_size;
+    c = c->next;
+  }
+  return c && i >= 0 ? c->slots[i] : nullptr;
+}
+
+namespace {
+
+// Formats into a buffer of `small` bytes, or into `large` when the text is longer.
+const char* format_name(char* small, size_t size, std::vector<char>& large, const char* format,
+                        va_list args) {
+  va_list again;
+  va_copy(again, args);
+  int n = std::vsnprintf(small, size, format, args);
+  if (n >= 0 && static_cast<size_t>(n) >= size) {
+    large.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(large.data(), large.size(), format, again);
+    va_end(again);
+    return large.data();
+  }
+  va_end(again);
+  if (n < 0) small[0] = '\0';
+  return small;
+}
+
+}  // namespace
+
+SymbolTable::SymbolTable() : nb_symbols(0), strings(HASH_SIZE), names(CHUNK_SIZE) {}
+
+int SymbolTable::intern(const char* format, ...) {
+  char buffer[NAME_BUFFER];
+  std::vector<char> large;
+  va_list args;
+  va_start(args, format);
+  const char* text = format_name(buffer, sizeof buffer, large, format, args);
+  va_end(args);
+  StringHashEntry* e = strings.insert(text);
+  if (e->index > nb_symbols) {
+    nb_symbols = e->index;
+    names.set(nb_symbols - 1, const_cast<char*>(e->string));
+  }
+  return e->index;
+}
+
+int SymbolTable::lookup(const char* format, ...) {
+  char buffer[NAME_BUFFER];
+  std::vector<char> large;
+  va_list args;
+  va_start(args, format);
+  const char* text = format_name(buffer, sizeof buffer, large, format, args);
+  va_end(args);
+  StringHashEntry* e = strings.find(text);
+  return e ? e->index : 0;
+}
+
+const char* SymbolTable::name(int symbol) const {
+  return static_cast<const char*>(names.get(symbol - 1));
+}

@@ -1,0 +1,160 @@
+// Test tool: reads an ec file and prints its network.
+//
+//   ecdump [-t] [-stack N] FILE
+//
+// -t types every expression node and prints the type of each definition and
+// assertion; -stack N lets the parser stack grow up to N entries.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "eclib/ec_actions.h"
+#include "eclib/messages.h"
+#include "eclib/net.h"
+
+namespace {
+
+void print_type(Net& net, const EcType* t) {
+  PtyStream out(80, nullptr);
+  net.print_type(&out, t);
+}
+
+// "name : type", with " when clock" off the base clock.
+void print_decl(Net& net, int symbol) {
+  IdentInfo* info = net.ident_info(symbol);
+  printf("   %s : ", net.ident_name(symbol));
+  print_type(net, info->type);
+  if (info->clock != net.base_clock()) printf(" when %s", net.ident_name(info->clock));
+  printf("\n");
+}
+
+void print_decls(Net& net, const char* title, ItemList* list) {
+  if (!list) return;
+  printf("%s\n", title);
+  for (ItemList* l = list; l; l = l->next()) print_decl(net, static_cast<int>(l->value()));
+}
+
+// "x : t; y : u" from a list alternating names and types.
+void print_params(Net& net, ItemList* list) {
+  for (ItemList* l = list; l && l->next(); l = l->next()->next()) {
+    if (l != list) printf("; ");
+    printf("%s : %s", net.ident_name(static_cast<int>(l->value())),
+           net.ident_name(static_cast<int>(l->next()->value())));
+  }
+}
+
+void print_functions(Net& net, ItemList* list) {
+  for (ItemList* l = list; l; l = l->next()) {
+    int f = static_cast<int>(l->value());
+    FuncInfo* info = net.func_info(f);
+    if (!info) continue;  // the name was declared again as something else
+    printf("   %s (", net.ident_name(f));
+    print_params(net, info->params);
+    printf(") returns (");
+    print_params(net, info->results);
+    printf(")\n");
+  }
+}
+
+void print_definitions(Net& net, const char* title, ItemList* list) {
+  if (!list) return;
+  printf("%s\n", title);
+  for (ItemList* l = list; l; l = l->next()) {
+    int s = static_cast<int>(l->value());
+    IdentInfo* info = net.ident_info(s);
+    printf("   %s", net.ident_name(s));
+    if (!info || !info->definition) {
+      printf(" undefined\n");
+      continue;
+    }
+    printf(" = ");
+    net.print_exp(info->definition);
+    printf("\n");
+  }
+}
+
+void type_all(Net& net, Exp* e, int mark) {
+  if (e->is_marked(mark)) return;
+  e->set_mark(mark);
+  for (int i = 0; i < e->arity; i++) type_all(net, e->args[i], mark);
+  net.type(e);
+}
+
+void print_types(Net& net) {
+  printf("types\n");
+  int mark = new_mark();
+  for (ItemList* list : {net.outputs(), net.locals(), net.assertions()}) {
+    for (ItemList* l = list; l; l = l->next()) {
+      int s = static_cast<int>(l->value());
+      IdentInfo* info = net.ident_info(s);
+      if (!info || !info->definition) continue;
+      type_all(net, info->definition, mark);
+      printf("   %s : ", net.ident_name(s));
+      print_type(net, net.type(info->definition));
+      printf("\n");
+    }
+  }
+}
+
+void print_network(Net& net, bool types) {
+  if (net.node_name() == 0) {
+    printf("no node\n");
+    return;
+  }
+  printf("node %s\n", net.ident_name(net.node_name()));
+  if (net.type_names) {
+    printf("types\n");
+    for (ItemList* l = net.type_names; l; l = l->next()) {
+      EcType* t = net.base_type(static_cast<int>(l->value()));
+      printf("   %s", net.ident_name(t->name_sym));
+      for (int i = t->nb_enums - 1; i >= 0; i--)
+        printf("%s%s", i == t->nb_enums - 1 ? " = (" : ", ", net.ident_name(t->enums[i]->symbol));
+      printf("%s\n", t->nb_enums > 0 ? ")" : "");
+    }
+  }
+  ItemList* declared_consts = nullptr;
+  for (ItemList* l = net.const_list; l; l = l->next()) {
+    IdentInfo* info = net.ident_info(static_cast<int>(l->value()));
+    if (info && info->kind == IdentInfo::DECLARED_CONST) ItemList::add(declared_consts, l->value());
+  }
+  print_decls(net, "constants", declared_consts);
+  if (net.func_list || net.tuple_func_list) {
+    printf("functions\n");
+    print_functions(net, net.func_list);
+    print_functions(net, net.tuple_func_list);
+  }
+  print_decls(net, "inputs", net.inputs());
+  print_decls(net, "outputs", net.outputs());
+  print_decls(net, "locals", net.locals());
+  print_definitions(net, "definitions", net.outputs());
+  print_definitions(net, "local definitions", net.locals());
+  print_definitions(net, "assertions", net.assertions());
+  if (types) print_types(net);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool types = false;
+  const char* file = nullptr;
+  for (int i = 1; i < argc; i++) {
+    if (strcmp(argv[i], "-t") == 0)
+      types = true;
+    else if (strcmp(argv[i], "-stack") == 0 && i + 1 < argc)
+      ec_parser_max_depth = atoi(argv[++i]);
+    else
+      file = argv[i];
+  }
+  if (!file) {
+    fprintf(stderr, "usage: ecdump [-t] [-stack N] file.ec\n");
+    return 2;
+  }
+  SymbolTable symbols;
+  Net net(&symbols);
+  if (EcParse(file, &net, &symbols) != 0) {
+    fprintf(stderr, "syntax errors...\n");
+    return 1;
+  }
+  print_network(net, types);
+  return 0;
+}

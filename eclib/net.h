@@ -79,6 +79,9 @@ inline bool is_commutative_op(int op) {
 // and as attribute keys, so a mark never repeats.
 int new_mark();
 
+// The recursion key of Exp::Iprint; Net::print_exp takes a fresh mark for it.
+extern int print_recursion_key;
+
 // One attribute of a node; a node's cells are kept in descending key order.
 struct ExpAttribute {
   int key;
@@ -146,6 +149,11 @@ public:
   // As print and print_def, printing "WARNING : RECURSION " where an unnamed
   // node repeats on the current path (key: print_recursion_key).
   void Iprint(PtyStream* out, const SymbolTable* symbols);
+  // Iprint under the given recursion key (a fresh mark per printed expression).
+  void Iprint(PtyStream* out, const SymbolTable* symbols, int key) {
+    print_recursion_key = key;
+    Iprint(out, symbols);
+  }
   void Iprint_def(PtyStream* out, const SymbolTable* symbols);
 
 private:
@@ -154,9 +162,6 @@ private:
   template <class P> void print_layout(PtyStream* out, const SymbolTable* symbols, bool guarded,
                                        P print_operand) const;
 };
-
-// The recursion key of Exp::Iprint; Net::print_exp takes a fresh mark for it.
-extern int print_recursion_key;
 
 // The distinguished type memo of a node whose type is being computed.
 EcType* type_in_progress();

@@ -8,5 +8,9 @@
 #include "eclib/symtab.h"
 #include "eclib/argsmng.h"
 #include "eclib/lists.h"
+#include "eclib/netctr.h"
+#include "eclib/net_norm.h"
+#include "eclib/pnet.h"
+#include "eclib/netsemantic.h"
 
 #endif

@@ -1,0 +1,454 @@
+#include "eclib/net_norm.h"
+
+#include <algorithm>
+
+#include "eclib/messages.h"
+
+// Marks a clock node under construction, so that a clock depending on itself
+// is caught instead of recursing for ever.
+static Exp* const CLOCK_IN_PROGRESS = reinterpret_cast<Exp*>(static_cast<intptr_t>(1));
+
+NormNet::NormNet(SymbolTable* symbols, int mode_, int simplify_)
+    : Net(symbols), mode(mode_), builder(this), simplify(simplify_) {}
+
+// ---------------------------------------------------------------------------
+// Node creation
+
+Exp* NormNet::make2(OperatorCode op, Exp* a, Exp* b) {
+  Exp* ops[2] = {a, b};
+  return make_node(op, 2, ops);
+}
+
+Exp* NormNet::make3(OperatorCode op, Exp* a, Exp* b, Exp* c) {
+  Exp* ops[3] = {a, b, c};
+  return make_node(op, 3, ops);
+}
+
+Exp* NormNet::make_node(OperatorCode op, int arity, Exp* const* operands, int extra) {
+  request_count++;
+  if (simplify) {
+    if (Exp* s = simplified(op, arity, operands)) return s;
+  }
+  Exp* e = new Exp(op, arity, operands);
+  e->extra = extra;
+  e->number = 1;
+  node_count++;
+  nodes.push_back(e);
+  return e;
+}
+
+// The Boolean simplification of op(operands), or null when none applies.
+Exp* NormNet::simplified(OperatorCode op, int arity, Exp* const* operands) {
+  Exp* T = true_exp();
+  Exp* F = false_exp();
+  if (arity < 1) return nullptr;
+  Exp* x = operands[0];
+  if (op == NOT_n) {
+    if (x == T) return F;
+    if (x == F) return T;
+    return nullptr;
+  }
+  if (arity < 2) return nullptr;
+  Exp* y = operands[1];
+  switch (op) {
+    case AND_n:
+      if (x == T) return y;
+      if (y == F) return y;
+      if (x == F) return x;
+      if (y == T) return x;
+      return nullptr;
+    case OR_n:
+      if (x == T) return x;
+      if (y == F) return x;
+      if (x == F) return y;
+      if (y == T) return y;
+      return nullptr;
+    case XOR_n:
+    case NEQ_n:
+      if (type(x) != bool_type()) return nullptr;
+      if (x == F) return y;
+      if (y == F) return x;
+      if (x == T) return make1(NOT_n, y);
+      if (y == T) return make1(NOT_n, x);
+      return nullptr;
+    case IMPL_n:
+      if (x == T || y == T) return y;
+      if (x == F || y == F) return make1(NOT_n, x);
+      return nullptr;
+    case EQUAL_n:
+      if (type(x) != bool_type()) return nullptr;
+      if (x == T) return y;
+      if (y == T) return x;
+      if (x == F) return make1(NOT_n, y);
+      if (y == F) return make1(NOT_n, x);
+      return nullptr;
+    case IF_n: {
+      if (arity < 3) return nullptr;
+      Exp* b = operands[2];
+      if (x == T) return y;
+      if (x == F) return b;
+      // IF_n(k, e, bottom) is the shape of a clocked value: keep it, or a
+      // clocked memory would stop holding its value while its clock is off.
+      if (b == bottom_exp()) return nullptr;
+      if (y == T) return make2(OR_n, x, b);
+      if (y == F) return make2(AND_n, make1(NOT_n, x), b);
+      if (b == T) return make2(OR_n, make1(NOT_n, x), y);
+      if (b == F) return make2(AND_n, x, y);
+      return nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Clocks
+
+Exp* NormNet::clock_node(int k) {
+  if (k == base_clock()) return true_exp();
+  Exp*& slot = clock_nodes.at(k);
+  if (slot == CLOCK_IN_PROGRESS) fatal_error("NormNet::normalise : clock '%s' depends on itself", ident_name(k));
+  if (slot) return slot;
+  IdentInfo* v = ident_info(k);
+  if (!v || !v->ref)
+    fatal_error("NormNet::normalise : clock '%s' is not a declared variable", ident_name(k));
+  if (v->clock == base_clock()) return slot = v->ref;
+  slot = CLOCK_IN_PROGRESS;
+  Exp* outer = clock_node(v->clock);
+  Exp* n = make3(IF_n, outer, v->ref, false_exp());
+  clock_nodes.at(k) = n;
+  return n;
+}
+
+Exp* NormNet::init_node(int k) {
+  Exp* n = clock_node(k);
+  Exp*& slot = init_nodes.at(k);
+  if (!slot) slot = make1(INIT_n, n);
+  return slot;
+}
+
+Exp* NormNet::clocked_form(Exp* e) {
+  Exp* n = clock_node(clock(e));
+  Exp* t = translate(e);
+  if (n == true_exp()) return t;
+  return make3(IF_n, n, t, bottom_exp());
+}
+
+// ---------------------------------------------------------------------------
+// Translation
+
+Exp* NormNet::translate(Exp* e) {
+  switch (e->op) {
+    case CONST_n:
+    case INPUT_n:
+    case ECREF_n:
+      return e;
+    case PRE_n:
+      return make1(LAST_n, clocked_form(e->args[0]));
+    case CURRENT_n: {
+      Exp* x = e->args[0];
+      Exp* n = clock_node(clock(x));
+      Exp* t = translate(x);
+      Exp* m = make1(LAST_n, clocked_form(x));
+      return make3(IF_n, n, t, m);
+    }
+    case ARROW_n: {
+      int k = clock(e);
+      Exp* b = translate(e->args[1]);
+      Exp* a = translate(e->args[0]);
+      Exp* first = init_node(k);
+      return make3(IF_n, first, a, b);
+    }
+    case WHEN_n:
+      return translate(e->args[0]);
+    case CALL_n: {
+      if (e->arity != 1) internal_error("net_norm::Ximpl: bad CALL_n arity\n");
+      Exp* x = e->args[0];
+      // A tuple argument off the base clock keeps its clock with it.
+      Exp* t = (x->op != TUPLE_n || clock(e) == base_clock()) ? translate(x) : clocked_form(x);
+      return make_node(CALL_n, 1, &t, e->extra);
+    }
+    default: {
+      std::vector<Exp*> ops(e->arity);
+      for (int i = 0; i < e->arity; i++) ops[i] = translate(e->args[i]);
+      return make_node(e->op, e->arity, ops.data(), e->extra);
+    }
+  }
+}
+
+void NormNet::normalise(int s) {
+  IdentInfo* info = ident_info(s);
+  if (!info) fatal_error("NormNet::normalise : undeclared variable '%s'", ident_name(s));
+  if (!info->definition) fatal_error("NormNet::normalise : undefined variable '%s'", ident_name(s));
+  Exp* d = translate(info->definition);
+  normal_defs.at(s) = d;
+  if (info->clock == base_clock())
+    clocked_defs.at(s) = d;
+  else
+    clocked_defs.at(s) = make3(IF_n, clock_node(info->clock), d, bottom_exp());
+}
+
+// ---------------------------------------------------------------------------
+// References
+
+// The end of the copy chain that starts at the output or local s; a chain
+// that comes back to itself (x = y; y = x;) is a fatal error.
+Exp* NormNet::resolve(int s) {
+  std::vector<int> chain;
+  Exp* result = nullptr;
+  int cur = s;
+  for (;;) {
+    if (resolved[cur]) {
+      result = resolved[cur];
+      break;
+    }
+    if (resolving[cur]) fatal_error("NormNet::normalise : cyclic definition of variable '%s'", ident_name(cur));
+    Exp* d = normal_defs[cur];
+    if (!d) {  // not normalised (yet): the reference stays
+      result = ident_info(cur)->ref;
+      break;
+    }
+    resolving[cur] = 1;
+    chain.push_back(cur);
+    if (d->op != ECREF_n) {
+      result = d;
+      break;
+    }
+    IdentInfo* info = ident_info(d->ident);
+    if (!info || (info->kind != IdentInfo::OUTPUT && info->kind != IdentInfo::LOCAL))
+      internal_error("file 'net_norm':\nNormNet::through_ref (%s) 'ECREF_n' must be OUTPUT or LOCAL\n",
+                     ident_name(d->ident));
+    cur = d->ident;
+  }
+  if (result && result->op != ECREF_n)
+    for (int c : chain) resolved[c] = result;
+  for (int c : chain) resolving[c] = 0;
+  return result;
+}
+
+Exp* NormNet::through_ref(Exp* e) {
+  if (e->op != ECREF_n) return e;
+  IdentInfo* info = ident_info(e->ident);
+  if (!info || (info->kind != IdentInfo::OUTPUT && info->kind != IdentInfo::LOCAL))
+    internal_error("file 'net_norm':\nNormNet::through_ref (%s) 'ECREF_n' must be OUTPUT or LOCAL\n",
+                   ident_name(e->ident));
+  if (e->ident >= static_cast<int>(normal_defs.size())) return e;
+  return resolve(e->ident);
+}
+
+void NormNet::resolve_references() {
+  resolved.assign(normal_defs.size(), nullptr);
+  resolving.assign(normal_defs.size(), 0);
+  for (ItemList* l = outputs(); l; l = l->next()) resolve(static_cast<int>(l->value()));
+  for (ItemList* l = locals(); l; l = l->next()) resolve(static_cast<int>(l->value()));
+}
+
+Exp* NormNet::final_node(Exp* e) {
+  Exp* t = through_ref(e);
+  if (t->number != 0 && t->number < static_cast<int>(representatives.size()) &&
+      representatives[t->number])
+    return representatives[t->number];
+  return t;
+}
+
+Exp* NormNet::normal_def(int s) {
+  Exp* d = s >= 0 && s < static_cast<int>(clocked_defs.size()) ? clocked_defs[s] : nullptr;
+  if (!d) {
+    IdentInfo* info = ident_info(s);
+    return info ? info->ref : nullptr;
+  }
+  return final_node(d);
+}
+
+// ---------------------------------------------------------------------------
+// The whole pass
+
+void NormNet::normalise_and_minimise() {
+  verbose_printf("start normalisation ... ");
+  size_t n = static_cast<size_t>(symbol_table()->size()) + 1;
+  init_nodes.assign(n, nullptr);
+  clock_nodes.assign(n, nullptr);
+  normal_defs.assign(n, nullptr);
+  clocked_defs.assign(n, nullptr);
+  for (ItemList* l = outputs(); l; l = l->next()) normalise(static_cast<int>(l->value()));
+  for (ItemList* l = locals(); l; l = l->next()) normalise(static_cast<int>(l->value()));
+  for (ItemList* l = assertions(); l; l = l->next()) normalise(static_cast<int>(l->value()));
+  resolve_references();
+  verbose_printf("done\n");
+  if (simplify) verbose_printf("Bool optimization : %d -> %d nodes\n", request_count, node_count);
+  if (mode < 0 || mode > 3) fatal_error("unknown option");
+  if (mode == 3)
+    no_minimisation();
+  else
+    minimise();
+  build_representatives();
+  check_cycles();
+}
+
+void NormNet::no_minimisation() {
+  class_count = static_cast<int>(nodes.size());
+  classes.assign(class_count + 1, nullptr);
+  // The newest node is class 1.
+  for (int i = 1; i <= class_count; i++) {
+    Exp* e = nodes[nodes.size() - i];
+    e->number = i;
+    classes[i] = new ClassCell{e, nullptr};
+  }
+  verbose_printf("no network minimization (%d nodes)\n", class_count);
+}
+
+void NormNet::minimise() {
+  verbose_printf("start minimal network generation .");
+  classes.assign(1, nullptr);
+  class_count = 0;
+  // Initial partition by operator, numbered by first appearance among the
+  // newest nodes; each list ends up holding its nodes from the oldest on.
+  std::vector<int> class_of_op(NB_OPERATOR_CODES, 0);
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    Exp* e = *it;
+    int op = through_ref(e)->op;
+    int& c = class_of_op[op];
+    if (c == 0) {
+      c = ++class_count;
+      classes.push_back(new ClassCell{e, nullptr});
+    } else {
+      classes[c] = new ClassCell{e, classes[c]};
+    }
+    e->number = c;
+  }
+  bool split_in_pass = false;
+  int i = 1;
+  for (;;) {
+    if (i > class_count) {
+      if (!split_in_pass) break;
+      verbose_printf(".");
+      split_in_pass = false;
+      i = 1;
+      continue;
+    }
+    if (split(i)) {
+      class_count++;
+      verbose_spinner(100);
+      split_in_pass = true;
+    }
+    i++;
+  }
+  verbose_printf(" done (%d -> %d nodes)\n", node_count, class_count);
+}
+
+// Moves the members of class a that are not equivalent to its head into a
+// new class (class_count + 1); true when it did.
+bool NormNet::split(int a) {
+  ClassCell* head = classes[a];
+  ClassCell* moved = nullptr;
+  ClassCell* prev = head;
+  for (ClassCell* c = head->next; c;) {
+    ClassCell* next = c->next;
+    if (!equivalent(c->node, head->node, a)) {
+      prev->next = next;
+      c->next = moved;
+      moved = c;
+      c->node->number = class_count + 1;
+    } else {
+      prev = c;
+    }
+    c = next;
+  }
+  if (!moved) return false;
+  classes.push_back(moved);
+  return true;
+}
+
+bool NormNet::same_class(Exp* x, Exp* y, int a) {
+  Exp* X = through_ref(x);
+  Exp* Y = through_ref(y);
+  if (X->number == 0 || Y->number == 0) return X == Y;
+  int cx = X->number > class_count ? a : X->number;
+  int cy = Y->number > class_count ? a : Y->number;
+  return cx == cy;
+}
+
+bool NormNet::equivalent(Exp* m, Exp* h, int a) {
+  Exp* M = through_ref(m);
+  Exp* H = through_ref(h);
+  if (M->op != H->op || M->arity != H->arity) return false;
+  if ((M->op == PROJ_n || M->op == CALL_n) && M->extra != H->extra) return false;
+  if (is_commutative_op(M->op) && M->arity >= 2) {
+    return (same_class(M->args[0], H->args[0], a) && same_class(M->args[1], H->args[1], a)) ||
+           (same_class(M->args[1], H->args[0], a) && same_class(M->args[0], H->args[1], a));
+  }
+  for (int i = 0; i < M->arity; i++)
+    if (!same_class(M->args[i], H->args[i], a)) return false;
+  return true;
+}
+
+void NormNet::build_representatives() {
+  representatives.assign(class_count + 1, nullptr);
+  for (int i = 1; i <= class_count; i++) representatives[i] = builder.new_exp();
+  for (int i = 1; i <= class_count; i++) {
+    Exp* h = classes[i]->node;
+    type(h);
+    Exp* r = representatives[i];
+    builder.update(r, h);
+    r->args = r->arity ? new Exp*[r->arity] : nullptr;
+    for (int j = 0; j < r->arity; j++) {
+      Exp* o = through_ref(h->args[j]);
+      if (o->number != 0) o = representatives[o->number];
+      r->args[j] = o;
+    }
+    builder.put_in_hash_tab(r);
+  }
+}
+
+// A cycle of final nodes that passes through no memory (LAST_n) and no
+// first-instant flag (INIT_n) is a combinational loop: no value can be
+// computed for it. Such a cycle always passes through the final definition of
+// some output or local, which the message names.
+void NormNet::check_cycles() {
+  std::vector<int> owner(class_count + 1, 0);
+  auto name_class = [&](int s) {
+    Exp* f = final_node(normal_defs[s]);
+    if (f->number > 0 && f->number <= class_count && !owner[f->number]) owner[f->number] = s;
+  };
+  for (ItemList* l = outputs(); l; l = l->next()) name_class(static_cast<int>(l->value()));
+  for (ItemList* l = locals(); l; l = l->next()) name_class(static_cast<int>(l->value()));
+
+  enum { WHITE, GREY, BLACK };
+  std::vector<char> colour(class_count + 1, WHITE);
+  struct Frame {
+    int cls;
+    int next;
+  };
+  std::vector<Frame> stack;
+  for (int root = 1; root <= class_count; root++) {
+    if (colour[root] != WHITE) continue;
+    colour[root] = GREY;
+    stack.push_back({root, 0});
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      Exp* r = representatives[f.cls];
+      bool memory = r->op == LAST_n || r->op == INIT_n;
+      if (memory || f.next >= r->arity) {
+        colour[f.cls] = BLACK;
+        stack.pop_back();
+        continue;
+      }
+      Exp* o = r->args[f.next++];
+      int c = o->number;
+      if (c == 0) continue;
+      if (colour[c] == GREY) {
+        size_t from = 0;
+        while (stack[from].cls != c) from++;
+        for (size_t j = from; j < stack.size(); j++)
+          if (owner[stack[j].cls])
+            fatal_error("NormNet::normalise : combinational cycle through variable '%s'",
+                        ident_name(owner[stack[j].cls]));
+        fatal_error("NormNet::normalise : combinational cycle");
+      }
+      if (colour[c] == WHITE) {
+        colour[c] = GREY;
+        stack.push_back({c, 0});
+      }
+    }
+  }
+}

@@ -1,0 +1,149 @@
+// The entry point of every ec tool: loads an ec file (parse, normalise,
+// minimise) and offers the program as numbered arrays of final nodes: inputs,
+// outputs, locals and assertions, and on request the numbering of the Boolean
+// atoms (state variables and conditions) that the verifier turns into BDD
+// variables.
+#ifndef ECLIB_PNET_H
+#define ECLIB_PNET_H
+
+#include <vector>
+
+#include "eclib/lists.h"
+#include "eclib/net.h"
+#include "eclib/net_norm.h"
+#include "eclib/netctr.h"
+#include "eclib/symtab.h"
+
+// What a final node is for the program; attached to the node under the
+// interface's info key, created on first need. Indices are 1-based, 0 = none.
+struct PNetExpInfo {
+  int cond_index = 0;
+  int statevar_index = 0;
+  int bdd_arg_index = 0;
+  ItemList* output_indices = nullptr;  // outputs whose final node this is, newest first
+  ItemList* local_indices = nullptr;   // locals whose final node this is, newest first
+  int input_index = 0;
+  int assertion_index = 0;             // the last assertion sharing the node
+};
+
+class PNetInterface {
+public:
+  NormNet* net = nullptr;
+
+  int nb_conds_ = 0;
+  int nb_statevars_ = 0;
+  int nb_bdd_args_ = 0;
+  int nb_outputs_ = 0;
+  int nb_inputs_ = 0;
+  int nb_assertions_ = 0;
+  int nb_locals_ = 0;
+
+  // 0-based arrays.
+  std::vector<Exp*> conds;
+  std::vector<Exp*> statevars;
+  std::vector<Exp*> bdd_args;
+  std::vector<Exp*> outputs;
+  std::vector<Exp*> inputs;
+  std::vector<Exp*> locals;
+  std::vector<int> output_symbols;
+  std::vector<int> input_symbols;
+  std::vector<int> local_symbols;
+  std::vector<Exp*> assertions;
+
+  // Registration lists, the newest first.
+  CountedList* cond_list = nullptr;
+  CountedList* statevar_list = nullptr;
+  CountedList* bdd_arg_list = nullptr;
+
+  int visit_mark = -1;
+  int rank_key = -1;
+  int info_key;
+
+  // Filled by the verifier for its counter-model programs; left empty here.
+  CountedList* extra_memories = nullptr;  // newest first
+  int nb_memories = 0;
+  std::vector<int> in_names;   // symbols, one per memory
+  std::vector<int> out_names;
+  std::vector<int> pre_names;
+
+  PNetInterface();  // empty interface
+  // Load the file; a failed load ends the process with exit code 1. A symbol
+  // table is created when none is given.
+  explicit PNetInterface(const char* file_name, int no_minimisation = 0, int simplify = 0);
+  PNetInterface(const char* file_name, SymbolTable* symbols, int no_minimisation = 0,
+                int simplify = 0);
+  PNetInterface(const PNetInterface&) = delete;
+  PNetInterface& operator=(const PNetInterface&) = delete;
+
+  // Parse, normalise and minimise, then register inputs, outputs, assertions
+  // and locals. Returns 0, or 1 after "syntax errors...\n" on standard error.
+  int load(const char* file_name, SymbolTable* symbols, int no_minimisation, int simplify);
+
+  void register_input(Exp* e, int symbol);
+  void register_output(Exp* e, int symbol);
+  void register_assertion(Exp* e);
+  void register_local(Exp* e, int symbol);
+
+  int nb_inputs() const { return nb_inputs_; }
+  int nb_outputs() const { return nb_outputs_; }
+  int nb_locals() const { return nb_locals_; }
+  int nb_assertions() const { return nb_assertions_; }
+  int nb_conds() const { return nb_conds_; }
+  int nb_statevars() const { return nb_statevars_; }
+  int nb_bdd_args() const { return nb_conds_ + nb_statevars_; }
+
+  Exp* input(int i) const { return inputs[i]; }
+  Exp* output(int i) const { return outputs[i]; }
+  Exp* assertion(int i) const { return assertions[i]; }
+  Exp* local(int i) const { return locals[i]; }
+  Exp* cond(int i) const { return conds[i]; }
+  Exp* statevar(int i) const { return statevars[i]; }
+  Exp* bdd_arg(int i) const { return bdd_args[i]; }
+  int input_ident(int i) const { return input_symbols[i]; }
+  int output_ident(int i) const { return output_symbols[i]; }
+  int local_ident(int i) const { return local_symbols[i]; }
+
+  // 1-based indices from e's info, 0 when e has none.
+  int cond_index(Exp* e) const;
+  int statevar_index(Exp* e) const;
+  int bdd_arg_index(Exp* e) const;
+  PNetExpInfo* find_info(Exp* e) const;
+  PNetExpInfo* info(Exp* e);
+
+  EcType* type(Exp* e) { return net->type(e); }
+  const char* ident_name(int symbol) const { return net->ident_name(symbol); }
+  int intern(const char* text) { return net->symbol_table()->intern("%s", text); }
+  SymbolTable* symbol_table() const { return net->symbol_table(); }
+  int node_name() const { return net->node_name(); }
+  IdentInfo* ident_info(int symbol) { return net->ident_info(symbol); }
+  EcType* ident_type(int symbol) { return net->ident_type(symbol); }
+  EcType* bool_type() const { return net->bool_type(); }
+  EcType* int_type() const { return net->int_type(); }
+  EcType* real_type() const { return net->real_type(); }
+  Exp* true_exp() const { return net->true_exp(); }
+  Exp* false_exp() const { return net->false_exp(); }
+  Exp* bottom_exp() const { return net->bottom_exp(); }
+  Exp* nil_exp() const { return net->nil_exp(); }
+  NetCtr* netctr() { return net->netctr(); }
+  NormNet* norm_net() { return net; }
+  void print_exp(Exp* e) { net->print_exp(e); }
+
+  // Atom tests on a final node.
+  bool is_statevar(Exp* e);   // bool INIT_n or LAST_n
+  bool is_comparison(Exp* e); // ordering, or (in)equality of non-Boolean operands
+  bool is_cond(Exp* e);       // bool INPUT_n, CALL_n, PROJ_n, or a comparison
+
+  // Number of atom occurrences below the outputs and assertions, not counting
+  // through memories; computed for every output and assertion.
+  void compute_ranks();
+  int rank(Exp* e);
+
+  // Numbers state variables and conditions in pre-order from the assertions
+  // and then the outputs; with the dummy flag, a program without state
+  // variable gets INIT_n(false) as its only one.
+  void select_bdd_args(int dummy);
+  void add_statevar(Exp* e);
+  void add_cond(Exp* e);
+};
+
+#endif

@@ -154,7 +154,12 @@ public:
 private:
   friend struct GBddAccess;
   struct SentinelTag {};
+
+public:
+  // The sentinel of the live list (its tag type is the package's own).
   constexpr explicit GBdd(SentinelTag) : edge_(0), next_(this), prev_(this) {}
+
+private:
   explicit GBdd(GBddEdge edge);
   void link();
 

@@ -1,0 +1,130 @@
+// Garbage collection: mark from the live handles, the edges of operations in
+// progress and the slot-1 memos; sweep the unique table; rebuild the free list
+// in address order.
+#include <cstdlib>
+#include <vector>
+
+#include "bdd/core.h"
+
+namespace gbdd {
+
+namespace {
+
+void push_mark(Node* n, std::size_t& top) {
+  if (top == M.mark_capacity) {
+    std::size_t capacity = M.mark_capacity ? 2 * M.mark_capacity : 4096;
+    Node** stack = static_cast<Node**>(std::realloc(M.mark_stack, capacity * sizeof(Node*)));
+    if (!stack) fatal_memory_error();
+    M.mark_stack = stack;
+    M.mark_capacity = capacity;
+  }
+  M.mark_stack[top++] = n;
+}
+
+// Marks everything below e with an explicit stack: slot-1 memos may point
+// anywhere, so the depth of the walk has no bound.
+void mark_from(Edge e, std::int32_t stamp) {
+  if (e == 0) return;
+  std::size_t top = 0;
+  push_mark(node_of(e), top);
+  while (top != 0) {
+    Node* n = M.mark_stack[--top];
+    if (n->gc == stamp) continue;
+    n->gc = stamp;
+    if (n->var == kLeafVar) continue;
+    for (int p = 0; p < 2; ++p)
+      if (n->slot_result[1][p] != 0) push_mark(node_of(n->slot_result[1][p]), top);
+    push_mark(node_of(n->hi), top);
+    push_mark(node_of(n->lo), top);
+  }
+}
+
+void clear_caches(Node* n) {
+  for (int p = 0; p < 2; ++p) {
+    n->op[p] = 0;
+    n->operand[p] = 0;
+    n->result[p] = 0;
+    n->slot_stamp[0][p] = -1;
+    n->slot_result[0][p] = 0;
+  }
+  n->visit = -1;
+}
+
+}  // namespace
+
+int collect() {
+  const std::int64_t slots = slot_count();
+  if (slots == 0 || M.collecting) return 0;
+  M.collecting = true;
+  GBdd::verbose_printf("GBdd garbage collect ... ");
+  ++M.collections;
+  const std::int32_t stamp = M.collections;
+
+  GBdd* sentinel = GBddAccess::sentinel();
+  for (GBdd* h = GBddAccess::next(sentinel); h != sentinel; h = GBddAccess::next(h))
+    mark_from(GBddAccess::edge(*h), stamp);
+  for (std::size_t i = 0; i < M.root_count; ++i) mark_from(M.roots[i], stamp);
+
+  std::int64_t freed = 0;
+  for (std::size_t b = 0; b <= M.bucket_mask; ++b) {
+    Node** link = &M.buckets[b];
+    while (Node* n = *link) {
+      clear_caches(n);
+      if (n->gc == stamp) {
+        link = &n->next;
+      } else {
+        *link = n->next;
+        n->gc = kFreeGc;
+        ++freed;
+      }
+    }
+  }
+
+  // Free slots in address order, so that new nodes are allocated close together.
+  Node* free_list = nullptr;
+  for (Node* page = M.pages; page; page = *reinterpret_cast<Node**>(page)) {
+    for (std::int32_t i = M.page_size; i >= 1; --i) {
+      if (page[i].gc == kFreeGc) {
+        page[i].next = free_list;
+        free_list = &page[i];
+      }
+    }
+  }
+  M.free_list = free_list;
+  ++M.epoch;
+
+  const int percent = static_cast<int>(freed * 100 / slots);
+  GBdd::verbose_printf("done : %d%% (%lld on %lld)\n", percent, static_cast<long long>(freed),
+                       static_cast<long long>(slots));
+  M.collecting = false;
+  return percent;
+}
+
+}  // namespace gbdd
+
+using namespace gbdd;
+
+int GBdd::garbage_collect() { return collect(); }
+
+std::int64_t GBdd::total_size() {
+  if (M.init_count == 0) return 0;
+  const std::int32_t stamp = new_stamp();
+  std::int64_t count = 0;
+  std::vector<Node*> stack;
+  GBdd* sentinel = GBddAccess::sentinel();
+  for (GBdd* h = GBddAccess::next(sentinel); h != sentinel; h = GBddAccess::next(h)) {
+    if (h->edge_ == 0) continue;
+    stack.push_back(node_of(h->edge_));
+    while (!stack.empty()) {
+      Node* n = stack.back();
+      stack.pop_back();
+      if (n->visit == stamp) continue;
+      n->visit = stamp;
+      ++count;
+      if (n->var == kLeafVar) continue;
+      stack.push_back(node_of(n->lo));
+      stack.push_back(node_of(n->hi));
+    }
+  }
+  return count;
+}

@@ -1,0 +1,56 @@
+// The unique table: one node per (variable, then, else) and one leaf per datum.
+#include "bdd/core.h"
+
+namespace gbdd {
+
+namespace {
+
+void init_node(Node* n, int v, Edge t, Edge e, Datum d) {
+  n->var = v;
+  n->gc = 0;
+  n->lo = e;
+  n->hi = t;
+  n->datum = d;
+  n->number = ++M.serial;
+  n->visit = -1;
+  for (int p = 0; p < 2; ++p) {
+    n->op[p] = 0;
+    n->operand[p] = 0;
+    n->result[p] = 0;
+    n->slot_stamp[0][p] = n->slot_stamp[1][p] = -1;
+    n->slot_result[0][p] = n->slot_result[1][p] = 0;
+    n->mark_key[p] = -1;
+    n->mark_value[p] = 0;
+  }
+}
+
+}  // namespace
+
+// Called after the search of the bucket failed; t and e are normalised.
+Edge find_or_add_node_slow(int v, Edge t, Edge e) {
+  Node* n = new_node(t, e);
+  init_node(n, v, t, e, 0);
+  // The allocation may have collected garbage or grown the table: take the
+  // bucket only now.
+  Node*& head = M.buckets[node_hash(v, t, e)];
+  n->next = head;
+  head = n;
+  return edge_of(n);
+}
+
+Edge find_or_add_leaf(Datum d) {
+  if (d == M.true_datum) return M.T;
+  if (d == M.false_datum) return M.F;
+  for (Node* n = M.buckets[node_hash(kLeafVar, d, 0)]; n; n = n->next)
+    if (n->var == kLeafVar && n->datum == d) return edge_of(n);
+  Node* n = new_node(0, 0);
+  init_node(n, kLeafVar, 0, 0, d);
+  Node*& head = M.buckets[node_hash(kLeafVar, d, 0)];
+  n->next = head;
+  head = n;
+  return edge_of(n);
+}
+
+Edge ithvar_edge(int v) { return find_or_add_node(v, M.T, M.F); }
+
+}  // namespace gbdd

@@ -1,0 +1,148 @@
+#include "verifier/selvic_args.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "eclib/messages.h"
+
+const char* const selvicArgs::kVersion = "1.49b";
+
+const ArgsMngOption selvicArgs::kOptions[] = {
+    {0, 0, "-help", on_help, 1, ": display availables options"},
+    {0, 0, "-options", on_help, 0, ": display availables options"},
+    {0, 1, "-v", on_verbose, 0, ": set verbose mode"},
+    {0, 1, "-pipe", on_pipe, 0, ": avoid verbose of unprintable chars"},
+    {0, 1, "-dbg", on_debug, 0, ": set debug mode"},
+    {0, 1, "-split", on_split, 0, ": split the property into several smaller ones (if possible)"},
+    {0, 1, "-diag", on_diag, 0, ": prints verification diagnosis"},
+    {0, 1, "-pavlunediag", on_pavlunediag, 0,
+     "<n> <file> : create counter-model (of at least length n) code to be used by Pavlune (sets -forward -diag)"},
+    {0, 0, "-tsem", on_trace, 5, ""},
+    {0, 0, "-tcl", on_trace, 2, ""},
+    {0, 0, "-tbdd", on_trace, 1, ""},
+    {0, 0, "-tnorm", on_trace, 3, ""},
+    {0, 0, "-treach", on_trace, 4, ""},
+    {0, 0, "-torder", on_trace, 6, ""},
+    {0, 1, "-poly", on_poly, 0, ": use polyhedra to check properties on scalars"},
+    {0, 1, "-causal", on_causal, 0, ": computes a causal assertion"},
+    {0, 1, "-global", on_global, 0, ": build the linear assertion of the program"},
+    {0, 1, "-enum", on_method, 0, ": use enumerative method"},
+    {0, 1, "-forward", on_method, 1, ": use forward symbolic method"},
+    {0, 1, "-backward", on_method, 2, ": use backward symbolic method"},
+    {0, 1, "-merge", on_merge, 0, ": allows mixing state variables and conditions in bdds"},
+    {0, 1, "-optb", on_optb, 0, ": force Boolean optimization on the network"},
+    {0, 1, "-nomin", on_nomin, 0, ": forbid network minimization"},
+    {0, 0, "-noopt", on_noopt, 0, ": forbids static optimisations (debug only)"},
+    {0, 1, "-states", on_states, 0, "<int> : stop after generating <int> states"},
+    {0, 1, "-bddpage", on_bddpage, 0, "<int> : set the size of a bdds page (in K-units)"},
+    {0, 0, nullptr, on_file, 0, nullptr},
+};
+
+namespace {
+
+selvicArgs* self(ArgsMng* m) { return static_cast<selvicArgs*>(m); }
+
+bool all_digits(const char* w) {
+    if (*w == '\0') return false;
+    for (; *w; w++)
+        if (!std::isdigit(static_cast<unsigned char>(*w))) return false;
+    return true;
+}
+
+// A positive decimal integer that fits, times the given factor; 0 otherwise.
+int positive_int(const char* w, long factor) {
+    if (w == nullptr || !all_digits(w)) return 0;
+    errno = 0;
+    long long v = std::strtoll(w, nullptr, 10);
+    if (errno != 0 || v < 1 || v > INT_MAX / factor) return 0;
+    return int(v * factor);
+}
+
+}  // namespace
+
+selvicArgs::selvicArgs(int argc, char** argv) : ArgsMng(kVersion) {
+    parse(argc, argv, kOptions);
+    set_program_name(program_name());
+}
+
+void selvicArgs::print_usage() const {
+    const char* p = program_name();
+    std::fprintf(stderr, "%s Version %s\nusage: %s [options] <ec file> | %s -help\n", p, version(), p, p);
+}
+
+void selvicArgs::on_help(ArgsMng* m, int arg) {
+    if (arg) self(m)->print_usage();
+    std::fprintf(stderr, "recognized options :\n");
+    m->print_options(false);
+    std::exit(0);
+}
+
+void selvicArgs::on_verbose(ArgsMng*, int) { set_verbose_mode(); }
+void selvicArgs::on_pipe(ArgsMng*, int) { set_pipe_mode(); }
+void selvicArgs::on_debug(ArgsMng* m, int) { self(m)->debug_ = 1; }
+void selvicArgs::on_split(ArgsMng* m, int) { self(m)->split_ = 1; }
+void selvicArgs::on_diag(ArgsMng* m, int) { self(m)->diagnosis_ = 1; }
+void selvicArgs::on_trace(ArgsMng* m, int arg) { self(m)->trace_mode_ = arg; }
+void selvicArgs::on_poly(ArgsMng* m, int) { self(m)->polyhedra_ = 1; }
+void selvicArgs::on_causal(ArgsMng* m, int) { self(m)->causal_ = 1; }
+void selvicArgs::on_global(ArgsMng* m, int) { self(m)->global_ = 1; }
+void selvicArgs::on_method(ArgsMng* m, int arg) { self(m)->method_ = arg; }
+void selvicArgs::on_merge(ArgsMng* m, int) { self(m)->separate_ = 0; }
+void selvicArgs::on_optb(ArgsMng* m, int) { self(m)->boolean_optimisation_ = 1; }
+void selvicArgs::on_nomin(ArgsMng* m, int) { self(m)->no_minimisation_ = 1; }
+void selvicArgs::on_noopt(ArgsMng* m, int) { self(m)->no_static_optimisation_ = 1; }
+
+void selvicArgs::on_pavlunediag(ArgsMng* m, int) {
+    selvicArgs* a = self(m);
+    const char* n = m->next_arg();
+    if (n == nullptr || !all_digits(n)) fatal_error("bad command : number expected after '-pavlunediag' option");
+    errno = 0;
+    long v = std::strtol(n, nullptr, 0);  // C notation: a leading 0 reads as octal
+    if (errno != 0 || v > INT_MAX) fatal_error("bad command : number expected after '-pavlunediag' option");
+    const char* f = m->next_arg();
+    if (f == nullptr || !(std::isalpha(static_cast<unsigned char>(f[0])) || f[0] == '_'))
+        fatal_error("bad command : number and file name expected after '-pavlunediag' option");
+    a->counter_model_length_ = int(v);
+    a->counter_model_file_ = f;
+    a->diagnosis_ = 1;
+    a->method_ = 1;
+}
+
+// The state limit and the page size size allocations: only a positive value
+// that fits, page size included, is taken.
+void selvicArgs::on_states(ArgsMng* m, int) {
+    int v = positive_int(m->next_arg(), 1);
+    if (v == 0) fatal_error("bad command : integer expected after '-states' option");
+    self(m)->state_limit_ = v;
+}
+
+void selvicArgs::on_bddpage(ArgsMng* m, int) {
+    int v = positive_int(m->next_arg(), 1000);
+    if (v == 0) fatal_error("bad command : integer expected after '-bddpage' option");
+    self(m)->bdd_page_size_ = v;
+}
+
+void selvicArgs::on_file(ArgsMng* m, int) {
+    selvicArgs* a = self(m);
+    const char* w = m->current_arg();
+    if (a->ec_file_ != nullptr)
+        fatal_error("bad command : two input file names ? ('%s' and '%s')", a->ec_file_, w);
+    a->ec_file_ = w;
+}
+
+const char* selvicArgs::unsupported_option() const {
+    static const char* const trace_names[] = {nullptr, "-tbdd", "-tcl", "-tnorm", "-treach", "-tsem", "-torder"};
+    if (debug_) return "-dbg";
+    if (diagnosis_) return counter_model_file_ ? "-pavlunediag" : "-diag";
+    if (trace_mode_ > 0 && trace_mode_ <= 6) return trace_names[trace_mode_];
+    if (polyhedra_) return "-poly";
+    if (causal_) return "-causal";
+    if (global_) return "-global";
+    if (method_ == 1) return "-forward";
+    if (method_ == 2) return "-backward";
+    return nullptr;
+}

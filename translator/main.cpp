@@ -1,0 +1,37 @@
+// trandel file.ec [-opt]: writes the program of file.ec as the ta file
+// "NODE.ta" in the current directory.
+#include <cstdio>
+#include <cstring>
+
+#include "eclib/ec_actions.h"
+#include "eclib/messages.h"
+#include "eclib/pnet.h"
+#include "translator/trandel.h"
+
+namespace {
+const char usage[] = "usage: trandel file.ec [-opt]\n";
+// Deeply nested expressions need a deeper parser stack than the default.
+const int parser_max_depth = 10000;
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(usage, stderr);
+    return 1;
+  }
+  int simplify = 0;
+  if (argc > 2) {
+    if (std::strcmp(argv[2], "-opt") != 0) {
+      std::fprintf(stderr, "error: unknown option \"%s\"\n", argv[2]);
+      std::fputs(usage, stderr);
+      return 1;
+    }
+    simplify = 1;
+  }
+  set_verbose_mode();
+  ec_parser_max_depth = parser_max_depth;
+  PNetInterface net(argv[1], 0, simplify);
+  mark_net(&net);
+  write_ta(&net);
+  return 0;
+}

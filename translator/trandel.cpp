@@ -1,0 +1,565 @@
+#include "translator/trandel.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <vector>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "eclib/messages.h"
+#include "eclib/ptystream.h"
+
+namespace {
+
+PNetInterface* pnet = nullptr;
+// Visit mark of the marking pass and attribute key of the node names.
+int name_key = 0;
+int nb_flags = 0;
+int nb_bool_memories = 0;
+int nb_int_memories = 0;
+// Each list holds its nodes newest first.
+std::deque<Exp*> flags, bool_memories, int_memories, bool_locals, int_locals, bool_inputs,
+    int_inputs;
+// Names stored under name_key point into this store.
+std::deque<std::string> name_store;
+// Every name the ta file may hold: the program's own names and those
+// generated so far. A generated name never takes one of them.
+std::set<std::string> used_names;
+// The node each program name was given to, so that no name is declared twice.
+std::map<std::string, Exp*> named_nodes;
+std::string property_name;
+// State variable written when the marked part has no flag and no memory.
+std::string dummy_name;
+PtyStream* out = nullptr;
+
+const int ta_width = 80;
+// The largest integer a ta file holds.
+const long max_ta_integer = (1L << 30) - 1;
+
+void piece(const char* text) { out->printf("%s", text); }
+void piece(const std::string& text) { piece(text.c_str()); }
+
+const std::string& name_of(Exp* e) {
+  auto* name = static_cast<const std::string*>(e->find_attribute(name_key));
+  if (!name) internal_error("trandel: node without a name");
+  return *name;
+}
+
+void set_name(Exp* e, const std::string& name) {
+  name_store.push_back(name);
+  e->set_attribute(name_key, &name_store.back());
+}
+
+// The symbol of the last local registered with e, or 0.
+int local_symbol(Exp* e) {
+  PNetExpInfo* info = pnet->find_info(e);
+  if (!info || !info->local_indices) return 0;
+  return pnet->local_ident(static_cast<int>(info->local_indices->value()) - 1);
+}
+
+bool is_bottom(Exp* e) { return e == pnet->bottom_exp(); }
+
+// A clocked flow: its value on its clock, bottom off it.
+bool is_clocked(Exp* e) { return e->op == IF_n && is_bottom(e->arg(2)); }
+
+[[noreturn]] void no_ta_constant(Exp* e) {
+  fatal_error("constant '%s' has no ta form", e->ident ? pnet->ident_name(e->ident) : "?");
+}
+
+// base, or base_1, base_2 ... when base is taken.
+std::string fresh_name(const std::string& base) {
+  std::string name = base;
+  for (int k = 1; used_names.count(name); ++k) name = base + "_" + std::to_string(k);
+  used_names.insert(name);
+  return name;
+}
+
+std::string generated_name(const char* prefix, int& counter) {
+  return fresh_name(prefix + std::to_string(counter++));
+}
+
+// A program name written in the file: a ta identifier, not a keyword, given
+// to one node only.
+void check_program_name(const std::string& name, Exp* e) {
+  if (is_ta_keyword(name)) fatal_error("identifier '%s' is a ta keyword", name.c_str());
+  if (!is_ta_identifier(name)) fatal_error("identifier '%s' cannot be written in ta", name.c_str());
+  auto [it, fresh] = named_nodes.insert({name, e});
+  if (!fresh && it->second != e) fatal_error("identifier '%s' is declared twice", name.c_str());
+}
+
+bool has_ta_form(int op) {
+  switch (op) {
+    case CONST_n: case INPUT_n: case LAST_n: case INIT_n: case NOT_n: case UMINUS_n:
+    case AND_n: case OR_n: case XOR_n: case EQUAL_n: case NEQ_n: case GTE_n: case GT_n:
+    case LTE_n: case LT_n: case PLUS_n: case MINUS_n: case TIMES_n: case SLASH_n:
+    case IMPL_n: case IF_n: case NOR_n: case DIESE_n:
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void unexpected_operator(Exp* e) {
+  std::fprintf(stderr, "unexpected operator %s\n", op_name(e->op));
+  std::exit(1);
+}
+
+// true, false and integer literals that fit in a ta integer; bottom only
+// where a clocked flow gives it a meaning, which the operand checks decide.
+void check_constant(Exp* e) {
+  if (is_bottom(e)) return;
+  IdentInfo* info = e->ident ? pnet->ident_info(e->ident) : nullptr;
+  if (!info) no_ta_constant(e);
+  const char* text = pnet->ident_name(e->ident);
+  if (info->kind == IdentInfo::NAMED_CONST) {
+    if (std::strcmp(text, "true") != 0 && std::strcmp(text, "false") != 0) no_ta_constant(e);
+  } else if (info->kind == IdentInfo::INT_LITERAL) {
+    long value = 0;
+    for (const char* p = text; *p; ++p) {
+      if (*p < '0' || *p > '9') no_ta_constant(e);
+      value = value * 10 + (*p - '0');
+      if (value > max_ta_integer) no_ta_constant(e);
+    }
+  } else {
+    no_ta_constant(e);
+  }
+}
+
+// A clocked flow is only meaningful at the top of the property, of an
+// assertion or of a memory's operand; bottom only as its else-branch.
+void check_operand(Exp* e, int i) {
+  Exp* o = e->arg(i);
+  if (is_bottom(o) && !(e->op == IF_n && i == 2)) no_ta_constant(o);
+  if (is_clocked(o) && e->op != LAST_n) no_ta_constant(o->arg(2));
+}
+
+[[noreturn]] void unexpected_type() { internal_error("rec_marquage: unexpected type"); }
+
+void add_by_type(Exp* e, std::deque<Exp*>& bools, std::deque<Exp*>& ints) {
+  EcType* t = pnet->type(e);
+  if (t == pnet->bool_type()) bools.push_front(e);
+  else if (t == pnet->int_type()) ints.push_front(e);
+  else unexpected_type();
+}
+
+void print_name_list(const std::deque<Exp*>& list, const char* separator) {
+  bool first = true;
+  for (Exp* e : list) {
+    if (!first) piece(separator);
+    piece(name_of(e));
+    first = false;
+  }
+}
+
+void print_decls(const std::deque<Exp*>& bools, const std::deque<Exp*>& ints) {
+  if (!bools.empty()) {
+    print_name_list(bools, ", ");
+    piece(" : bool;");
+    out->newline();
+  }
+  if (!ints.empty()) {
+    print_name_list(ints, ", ");
+    piece(" : int ;");
+    out->newline();
+  }
+  out->untab();
+  out->newline();
+}
+
+// The top of the property or of an assertion: a clocked flow takes the value
+// off_value where its clock is false.
+void print_top(Exp* e, bool definition, const char* off_value) {
+  if (!is_clocked(e) || (!definition && local_symbol(e))) {
+    print_exp(e, definition);
+    return;
+  }
+  piece("(if ");
+  print_exp(e->arg(0), false);
+  piece(" then ");
+  print_exp(e->arg(1), false);
+  piece(" else ");
+  piece(off_value);
+  piece(")");
+}
+
+void print_binary(Exp* e, const char* op) {
+  piece("(");
+  print_exp(e->arg(0), false);
+  piece(op);
+  print_exp(e->arg(1), false);
+  piece(")");
+}
+
+void open_section(const char* keyword) {
+  piece(keyword);
+  out->tab();
+  out->newline();
+}
+
+void close_section() {
+  out->untab();
+  out->newline();
+}
+
+void write_sections(PNetInterface* net) {
+  bool has_state = !flags.empty() || !bool_memories.empty() || !int_memories.empty();
+  std::deque<Exp*> none;
+  open_section("state");
+  if (has_state) {
+    if (!flags.empty()) {
+      print_name_list(flags, ", ");
+      piece(" : bool;");
+      out->newline();
+    }
+    print_decls(bool_memories, int_memories);
+  } else {
+    piece(dummy_name);
+    piece(" : bool;");
+    out->newline();
+    close_section();
+  }
+
+  if (!bool_inputs.empty() || !int_inputs.empty()) {
+    open_section("input");
+    print_decls(bool_inputs, int_inputs);
+  }
+
+  open_section("local");
+  piece(property_name);
+  piece(" : bool;");
+  out->newline();
+  print_decls(bool_locals, int_locals);
+
+  open_section("definition");
+  for (Exp* e : bool_locals) print_definition(e);
+  for (Exp* e : int_locals) print_definition(e);
+  piece(property_name);
+  piece(" = ");
+  print_top(net->output(0), true, "false");
+  piece(";");
+  out->newline();
+  close_section();
+
+  open_section("transition");
+  if (has_state) {
+    for (Exp* e : flags) print_transition(e);
+    for (Exp* e : bool_memories) print_transition(e);
+    for (Exp* e : int_memories) print_transition(e);
+  } else {
+    piece(dummy_name);
+    piece("' =");
+    piece(dummy_name);
+    piece(";");
+    out->newline();
+  }
+  close_section();
+
+  open_section("initial");
+  if (flags.empty()) piece("true");
+  else print_name_list(flags, " and ");
+  piece(";");
+  close_section();
+
+  open_section("assertion");
+  for (int i = 0; i < net->nb_assertions(); ++i) {
+    if (i > 0) piece(" and ");
+    print_top(net->assertion(i), false, "true");
+  }
+  if (net->nb_assertions() == 0) piece("true");
+  piece(";");
+  close_section();
+
+  piece("invariant ");
+  piece(property_name);
+  piece(";");
+  out->newline();
+}
+
+[[noreturn]] void write_failed(const char* message, const std::string& file,
+                               const std::string& temp) {
+  if (!temp.empty()) std::remove(temp.c_str());
+  std::fprintf(stderr, message, file.c_str());
+  std::exit(1);
+}
+
+}  // namespace
+
+bool is_ta_keyword(const std::string& text) {
+  static const std::set<std::string> keywords = {
+      "true",    "false",     "not",        "or",        "and",        "xor",
+      "eq",      "if",        "then",       "else",      "invariant",  "derivative",
+      "urgent",  "initial",   "assertion",  "input",     "local",      "state",
+      "transition", "definition", "continuous"};
+  return keywords.count(text) > 0;
+}
+
+// letter (letter | digit)* ("_" (letter | digit)+)*
+bool is_ta_identifier(const std::string& text) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.empty() || !letter(text[0])) return false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '_') {
+      if (i + 1 >= text.size() || !(letter(text[i + 1]) || digit(text[i + 1]))) return false;
+    } else if (!letter(c) && !digit(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void mark_net(PNetInterface* net) {
+  pnet = net;
+  name_key = new_mark();
+  nb_flags = nb_bool_memories = nb_int_memories = 0;
+  for (auto* list : {&flags, &bool_memories, &int_memories, &bool_locals, &int_locals,
+                     &bool_inputs, &int_inputs})
+    list->clear();
+  used_names.clear();
+  named_nodes.clear();
+
+  if (net->nb_outputs() == 0) fatal_error("no node to translate");
+  Exp* property = net->output(0);
+  if (net->type(property) != net->bool_type())
+    internal_error("first output is not of boolean type !");
+
+  Net* ec = net->norm_net();
+  for (ItemList* l : {ec->inputs(), ec->outputs(), ec->locals()})
+    for (ItemList* cell = l; cell; cell = cell->next())
+      used_names.insert(net->ident_name(static_cast<int>(cell->value())));
+  property_name = net->ident_name(net->output_ident(0));
+  check_program_name(property_name, nullptr);
+
+  std::vector<Exp*> tops{property};
+  for (int i = 0; i < net->nb_assertions(); ++i) tops.push_back(net->assertion(i));
+  for (Exp* e : tops) {
+    if (is_bottom(e)) no_ta_constant(e);
+    rec_marquage(e);
+  }
+  if (flags.empty() && bool_memories.empty() && int_memories.empty())
+    dummy_name = fresh_name("Dummy");
+}
+
+void rec_marquage(Exp* e) {
+  if (e->is_marked(name_key)) return;
+  e->set_mark(name_key);
+  if (!has_ta_form(e->op)) unexpected_operator(e);
+  switch (e->op) {
+    case CONST_n:
+      check_constant(e);
+      break;
+    case INPUT_n: {
+      std::string name = pnet->ident_name(e->ident);
+      check_program_name(name, e);
+      add_by_type(e, bool_inputs, int_inputs);
+      set_name(e, name);
+      break;
+    }
+    case LAST_n: {
+      EcType* t = pnet->type(e);
+      if (t == pnet->bool_type()) {
+        bool_memories.push_front(e);
+        set_name(e, generated_name("b", nb_bool_memories));
+      } else if (t == pnet->int_type()) {
+        int_memories.push_front(e);
+        set_name(e, generated_name("N", nb_int_memories));
+      } else {
+        unexpected_type();
+      }
+      break;
+    }
+    case INIT_n:
+      flags.push_front(e);
+      set_name(e, generated_name("Init", nb_flags));
+      break;
+    default:
+      if (int symbol = local_symbol(e)) {
+        if (is_clocked(e)) no_ta_constant(e->arg(2));
+        std::string name = pnet->ident_name(symbol);
+        check_program_name(name, e);
+        add_by_type(e, bool_locals, int_locals);
+        set_name(e, name);
+      }
+      break;
+  }
+  for (int i = 0; i < e->arity; ++i) {
+    check_operand(e, i);
+    rec_marquage(e->arg(i));
+  }
+}
+
+void print_exp(Exp* e, bool definition) {
+  if (!definition && local_symbol(e)) {
+    piece(name_of(e));
+    return;
+  }
+  switch (e->op) {
+    case CONST_n: piece(pnet->ident_name(e->ident)); break;
+    case INPUT_n: case LAST_n: case INIT_n: piece(name_of(e)); break;
+    case NOT_n:
+      piece("(not ");
+      print_exp(e->arg(0), false);
+      piece(")");
+      break;
+    case UMINUS_n:
+      piece("(-");
+      print_exp(e->arg(0), false);
+      piece(")");
+      break;
+    case AND_n: print_binary(e, " and "); break;
+    case OR_n: print_binary(e, " or "); break;
+    case XOR_n: print_binary(e, " xor "); break;
+    case EQUAL_n: print_binary(e, " = "); break;
+    case NEQ_n: print_binary(e, " <> "); break;
+    case GTE_n: print_binary(e, " >= "); break;
+    case GT_n: print_binary(e, " > "); break;
+    case LTE_n: print_binary(e, " <= "); break;
+    case LT_n: print_binary(e, " < "); break;
+    case PLUS_n: print_binary(e, " + "); break;
+    case MINUS_n: print_binary(e, " - "); break;
+    case TIMES_n: print_binary(e, "*"); break;
+    case SLASH_n: print_binary(e, "/"); break;
+    case IMPL_n:
+      piece("(not (");
+      print_exp(e->arg(0), false);
+      piece(") or ");
+      print_exp(e->arg(1), false);
+      piece(")");
+      break;
+    case IF_n:
+      piece("(if ");
+      print_exp(e->arg(0), false);
+      piece(" then ");
+      print_exp(e->arg(1), false);
+      piece(" else ");
+      print_exp(e->arg(2), false);
+      piece(")");
+      break;
+    case NOR_n:
+      piece("(not ");
+      print_or_chain(e, 0, e->arity - 1);
+      piece(")");
+      break;
+    case DIESE_n: print_diese(e, 0, e->arity - 1); break;
+    default: unexpected_operator(e);
+  }
+}
+
+void print_or_chain(Exp* e, int i, int j) {
+  if (i == j) {
+    print_exp(e->arg(i), false);
+    return;
+  }
+  piece("(");
+  print_exp(e->arg(i), false);
+  piece(" or ");
+  print_or_chain(e, i + 1, j);
+  piece(")");
+}
+
+void print_diese(Exp* e, int i, int j) {
+  if (i == j) {
+    piece("true");
+    return;
+  }
+  Exp* x = e->arg(i);
+  piece("(");
+  piece("(");
+  print_exp(x, false);
+  piece(" and ");
+  piece("(not ");
+  print_or_chain(e, i + 1, j);
+  piece(")");
+  piece(")");
+  piece(" or ");
+  piece("(not (");
+  print_exp(x, false);
+  piece(") and ");
+  print_diese(e, i + 1, j);
+  piece(")");
+  piece(")");
+}
+
+void print_definition(Exp* e) {
+  piece(name_of(e));
+  piece(" = ");
+  out->tab();
+  print_exp(e, true);
+  piece(";");
+  out->untab();
+  out->newline();
+}
+
+void print_transition(Exp* e) {
+  const std::string& name = name_of(e);
+  piece(name);
+  piece("' =");
+  out->tab();
+  Exp* operand = e->arg(0);
+  if (e->op == INIT_n) {
+    piece(name);
+    piece(" and ");
+    piece("not ");
+    print_exp(operand, false);
+  } else if (is_clocked(operand) && !local_symbol(operand)) {
+    // A memory keeps its value while its clock is false.
+    piece("(if ");
+    print_exp(operand->arg(0), false);
+    piece(" then ");
+    print_exp(operand->arg(1), false);
+    piece(" else ");
+    piece(name);
+    piece(")");
+  } else {
+    print_exp(operand, false);
+  }
+  piece(";");
+  out->untab();
+  out->newline();
+}
+
+std::string ta_text(PNetInterface* net) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&buffer, &size);
+  if (!f) internal_error("trandel: no memory for the ta text");
+  out = new PtyStream(f, ta_width);
+  write_sections(net);
+  delete out;  // closes f, which completes buffer
+  out = nullptr;
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+void write_ta(PNetInterface* net) {
+  std::string file = std::string(net->ident_name(net->node_name())) + ".ta";
+  std::string text = ta_text(net);
+
+  char temp[] = ".trandel-XXXXXX";
+  int fd = mkstemp(temp);
+  if (fd < 0) write_failed("can't open file '%s'\n", file, "");
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      write_failed("can't write file '%s'\n", file, temp);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) write_failed("can't write file '%s'\n", file, temp);
+  if (std::rename(temp, file.c_str()) != 0) write_failed("can't write file '%s'\n", file, temp);
+}

@@ -1,0 +1,57 @@
+// Helpers of the reading tests: parse a text into a Net, print a node to a string.
+#ifndef TESTS_ECLIB_EC_READ_SUPPORT_H
+#define TESTS_ECLIB_EC_READ_SUPPORT_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "eclib/ec_actions.h"
+#include "eclib/net.h"
+
+// A Net read from a text, with its own symbol table.
+struct ParsedNet {
+  SymbolTable symbols;
+  Net net{&symbols};
+  int status = -1;  // EcParse's result
+
+  explicit ParsedNet(const std::string& text) {
+    char name[] = "/tmp/ec_read_test_XXXXXX";
+    int fd = mkstemp(name);
+    FILE* f = fdopen(fd, "w");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    ecnet::need_int2real = ecnet::need_real2int = true;  // one parse per process in the tools
+    status = EcParse(name, &net, &symbols);
+    remove(name);
+  }
+
+  int sym(const char* name) { return symbols.lookup("%s", name); }
+  IdentInfo* info(const char* name) { return net.ident_info(sym(name)); }
+  Exp* def(const char* name) { return info(name)->definition; }
+};
+
+enum class Printer { PRINT, PRINT_DEF, IPRINT };
+
+// The text a printer writes for e (wide lines, so no automatic break).
+inline std::string exp_text(Exp* e, const SymbolTable* symbols, Printer how = Printer::PRINT,
+                            int width = 10000) {
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* f = open_memstream(&buf, &len);
+  {
+    PtyStream out(f, width);
+    if (how == Printer::PRINT)
+      e->print(&out, symbols);
+    else if (how == Printer::PRINT_DEF)
+      e->print_def(&out, symbols);
+    else
+      e->Iprint(&out, symbols, new_mark());
+  }
+  std::string s(buf, len);
+  free(buf);
+  return s;
+}
+
+#endif

@@ -8,6 +8,8 @@
 #include "eclib/symtab.h"
 #include "eclib/argsmng.h"
 #include "eclib/lists.h"
+#include "eclib/net.h"
+#include "eclib/ec_actions.h"
 #include "eclib/netctr.h"
 #include "eclib/net_norm.h"
 #include "eclib/pnet.h"

@@ -1,0 +1,122 @@
+#include "eclib/pnet.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "eclib/net.h"
+
+namespace {
+
+// Writes an ec text to a temporary file and loads it.
+PNetInterface* load(const char* text, int no_minimisation = 0, int simplify = 0) {
+  char name[] = "/tmp/pnet_testXXXXXX";
+  int fd = mkstemp(name);
+  EXPECT_GE(fd, 0);
+  FILE* f = fdopen(fd, "w");
+  fputs(text, f);
+  fclose(f);
+  PNetInterface* p = new PNetInterface(name, no_minimisation, simplify);
+  unlink(name);
+  return p;
+}
+
+Exp* input(PNetInterface* p, const char* name) {
+  return p->ident_info(p->symbol_table()->lookup("%s", name))->ref;
+}
+
+}  // namespace
+
+// Final nodes are entered into the builder: rebuilding one from its operands
+// gives the node itself, for either order of a commutative operator.
+TEST(PNetInterface, FinalNodesAreSharedWithTheBuilder) {
+  for (int nomin : {0, 1}) {
+    SCOPED_TRACE(nomin);
+    PNetInterface* p = load(
+        "node n (a, b : bool; i, j : int) returns (x : bool; d : int; m : bool);\n"
+        "let x = a and b; d = i - j; m = a -> pre b; tel\n",
+        nomin);
+    Exp *a = input(p, "a"), *b = input(p, "b"), *i = input(p, "i"), *j = input(p, "j");
+    NetCtr* c = p->netctr();
+    EXPECT_EQ(c->make_binary(AND_n, b, a), p->output(0));
+    EXPECT_EQ(c->make_binary(MINUS_n, i, j), p->output(1));
+    EXPECT_NE(c->make_binary(MINUS_n, j, i), p->output(1));
+    Exp* m = p->output(2);
+    ASSERT_EQ(m->op, IF_n);
+    Exp* init = c->make_unary(INIT_n, p->true_exp());
+    EXPECT_EQ(m->args[0], init);
+    EXPECT_EQ(c->make_unary(LAST_n, b), m->args[2]);
+    EXPECT_EQ(c->make_ternary(IF_n, init, a, m->args[2]), m);
+  }
+}
+
+TEST(PNetInterface, NumberingIsConsistent) {
+  PNetInterface* p = load(
+      "node n (a : bool; i : int; b : bool) returns (ok : bool; k : int);\n"
+      "var l : bool;\n"
+      "let l = a and pre (l or b); ok = (i > 0) = l and (b = a); k = 0 -> pre k + i;\n"
+      "assert i <> 3; tel\n");
+  p->select_bdd_args(1);
+  EXPECT_EQ(p->nb_bdd_args(), p->nb_conds() + p->nb_statevars());
+  for (int n = 0; n < p->nb_statevars(); n++) {
+    Exp* e = p->statevar(n);
+    EXPECT_TRUE(p->is_statevar(e));
+    EXPECT_EQ(p->statevar_index(e), n + 1);
+    EXPECT_EQ(p->cond_index(e), 0);
+    EXPECT_EQ(p->bdd_arg(p->bdd_arg_index(e) - 1), e);
+  }
+  for (int n = 0; n < p->nb_conds(); n++) {
+    Exp* e = p->cond(n);
+    EXPECT_TRUE(p->is_cond(e));
+    EXPECT_EQ(p->cond_index(e), n + 1);
+    EXPECT_EQ(p->statevar_index(e), 0);
+    EXPECT_EQ(p->bdd_arg(p->bdd_arg_index(e) - 1), e);
+  }
+  // conditions: i <> 3 (an assertion, visited first), then b, a and i > 0;
+  // b = a is a Boolean equality, no condition
+  ASSERT_EQ(p->nb_conds(), 4);
+  EXPECT_EQ(p->cond(0), p->assertion(0));
+  EXPECT_TRUE(p->is_comparison(p->cond(0)));
+  Exp* ok = p->output(0);
+  ASSERT_EQ(ok->op, AND_n);
+  EXPECT_FALSE(p->is_comparison(ok->args[1]));
+  EXPECT_EQ(p->cond_index(ok->args[1]), 0);
+  EXPECT_EQ(p->cond_index(ok), 0);
+  // the integer memory of k is no state variable; the Boolean ones are
+  ASSERT_EQ(p->nb_statevars(), 2);
+  EXPECT_EQ(p->statevar(0)->op, LAST_n);
+  EXPECT_EQ(p->statevar(1)->op, INIT_n);
+  // ranks: atoms 1, leaves and integer memories 0, others the atoms below
+  EXPECT_EQ(p->rank(p->cond(0)), 1);
+  EXPECT_STREQ(p->ident_name(p->cond(1)->ident), "b");
+  EXPECT_STREQ(p->ident_name(p->cond(2)->ident), "a");
+  EXPECT_EQ(p->cond(3)->op, GT_n);
+  EXPECT_EQ(p->rank(input(p, "a")), 1);
+  EXPECT_EQ(p->rank(input(p, "i")), 0);  // an integer input is no condition
+  EXPECT_EQ(p->rank(p->true_exp()), 0);
+  EXPECT_EQ(p->rank(ok->args[1]), 2);
+  Exp* k = p->output(1);
+  EXPECT_EQ(p->rank(k->args[2]->args[0]), 0);  // LAST of k
+  EXPECT_EQ(p->rank(k), 1);                    // its INIT flag
+}
+
+TEST(PNetInterface, LocalsNameTheirNodes) {
+  PNetInterface* p = load(
+      "node n (a, b : bool) returns (o : bool);\n"
+      "var l1, l2, l3 : bool;\n"
+      "let l1 = a; l2 = a or b; l3 = b or a; o = l2; tel\n");
+  // l1 is a copy of an input; l2 and l3 share one node, named after l2
+  ASSERT_EQ(p->nb_locals(), 2);
+  EXPECT_EQ(p->local(0), p->local(1));
+  EXPECT_STREQ(p->ident_name(p->local_ident(0)), "l2");
+  EXPECT_STREQ(p->ident_name(p->local(0)->ident), "l2");
+  EXPECT_EQ(p->output(0), p->local(0));
+  PNetExpInfo* i = p->find_info(p->local(0));
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(ItemList::length(i->local_indices), 2);
+  EXPECT_EQ(i->local_indices->value(), 2u);  // the newest first
+  EXPECT_EQ(i->output_indices->value(), 1u);
+  EXPECT_EQ(p->find_info(p->true_exp()), nullptr);
+}

@@ -561,5 +561,5 @@ void write_ta(PNetInterface* net) {
     left -= static_cast<size_t>(n);
   }
   if (::close(fd) != 0) write_failed("can't write file '%s'\n", file, temp);
-  if (std::rename(temp, file.c_str()) != 0) write_failed("can't write file '%s'\n", file, temp);
+  if (std::rename(temp, file.c_str()) != 0) write_failed("can't open file '%s'\n", file, temp);
 }

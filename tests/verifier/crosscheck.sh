@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Compares selvic's verdicts with the brute-force reference on every Boolean
+# program of the given folders and on COUNT random programs (fixed seeds), each
+# run with one of selvic's option sets in turn.
+#
+#   crosscheck.sh SELVIC REFERENCE WORKDIR COUNT FOLDER...
+set -u
+selvic=$1 ref=$2 work=$3 count=$4
+shift 4
+rm -rf "$work" && mkdir -p "$work" || exit 2
+option_sets=("" "-split" "-merge" "-noopt" "-nomin" "-optb" "-merge -split -noopt" "-bddpage 1")
+checked=0 skipped=0 failed=0 n=0
+
+verdict_of() {  # runs selvic, prints TRUE, FALSE, NON_CAUSAL or what went wrong
+  local out code
+  out=$("$selvic" "$@" 2>"$work/.err")
+  code=$?
+  case "$code" in
+    0) grep -q "TRUE PROPERTY" "$work/.err" && echo TRUE || echo "BAD(0)" ;;
+    255) grep -q "FALSE PROPERTY" "$work/.err" && echo FALSE || echo "BAD(255)" ;;
+    1) [ "$out" = $'\nNON CAUSAL ASSERTIONS' ] && echo NON_CAUSAL || echo "ERROR: $(tr '\n' ' ' < "$work/.err")" ;;
+    *) echo "EXIT $code" ;;
+  esac
+}
+
+check() {  # check FILE
+  local file=$1 expected got opts
+  expected=$("$ref" "$file")
+  if [ "$expected" = SKIP ]; then skipped=$((skipped + 1)); return; fi
+  opts=${option_sets[$((n % ${#option_sets[@]}))]}
+  n=$((n + 1))
+  # shellcheck disable=SC2086
+  got=$(verdict_of $opts "$file")
+  checked=$((checked + 1))
+  case "|$expected|" in
+    *"|$got|"*) ;;
+    *) failed=$((failed + 1)); echo "MISMATCH $file [$opts]: selvic $got, reference $expected" ;;
+  esac
+}
+
+for dir in "$@"; do
+  for f in "$dir"/*.ec; do cp "$f" "$work/" && check "$work/$(basename "$f")"; done
+done
+for seed in $(seq 1 "$count"); do
+  "$ref" -gen "$seed" > "$work/random_$seed.ec"
+  check "$work/random_$seed.ec"
+done
+echo "reference check: $checked programs compared, $skipped skipped, $failed mismatches"
+[ "$failed" = 0 ]

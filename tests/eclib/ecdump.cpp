@@ -1,9 +1,15 @@
 // Test tool: reads an ec file and prints its network.
 //
-//   ecdump [-t] [-stack N] FILE
+//   ecdump [-t] [-stack N] [-norm [-nomin] [-opt] [-v] [-pipe]] FILE
 //
 // -t types every expression node and prints the type of each definition and
 // assertion; -stack N lets the parser stack grow up to N entries.
+// -norm loads the file through PNetInterface and prints the normalised
+// program: outputs, locals and assertions, then the numbering of inputs,
+// state variables and conditions (with the dummy state variable the verifier
+// asks for). Under it, -nomin keeps every node (no minimisation), -opt
+// simplifies Boolean operators, -v prints the progress lines and -pipe
+// writes them for a pipe. Built as ecnorm, the tool starts with -norm set.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +17,7 @@
 #include "eclib/ec_actions.h"
 #include "eclib/messages.h"
 #include "eclib/net.h"
+#include "eclib/pnet.h"
 
 namespace {
 
@@ -132,22 +139,115 @@ void print_network(Net& net, bool types) {
   if (types) print_types(net);
 }
 
+// ---------------------------------------------------------------------------
+// The normalised program, loaded through PNetInterface.
+
+// One expression on standard output under a fresh recursion key: a named
+// node is written by its definition when `definition` is set, else by name.
+void print_final(PNetInterface& p, Exp* e, bool definition) {
+  PtyStream out(1000, nullptr);
+  int key = new_mark();
+  if (definition && e->ident != 0) {
+    print_recursion_key = key;
+    e->Iprint_def(&out, p.symbol_table());
+  } else {
+    e->Iprint(&out, p.symbol_table(), key);
+  }
+}
+
+// "   (outputs 2 1)" when several outputs share the node, the newest first.
+void print_sharing(PNetInterface& p, Exp* e) {
+  PNetExpInfo* info = p.find_info(e);
+  if (!info || ItemList::length(info->output_indices) < 2) return;
+  printf("   (outputs");
+  for (ItemList* l = info->output_indices; l; l = l->next()) printf(" %d", static_cast<int>(l->value()));
+  printf(")");
+}
+
+void print_atoms(PNetInterface& p, const char* title, int n, Exp* (PNetInterface::*atom)(int) const) {
+  if (n == 0) return;
+  printf("%s\n", title);
+  for (int i = 0; i < n; i++) {
+    Exp* e = (p.*atom)(i);
+    printf("   %d [bdd %d] ", i + 1, p.bdd_arg_index(e));
+    fflush(stdout);
+    print_final(p, e, true);
+    printf("\n");
+  }
+}
+
+void print_normalised(PNetInterface& p) {
+  if (p.node_name() == 0) {
+    printf("no node\n");
+    return;
+  }
+  printf("node %s\n", p.ident_name(p.node_name()));
+  if (p.nb_outputs()) printf("outputs\n");
+  for (int i = 0; i < p.nb_outputs(); i++) {
+    printf("   %s = ", p.ident_name(p.output_ident(i)));
+    fflush(stdout);
+    print_final(p, p.output(i), false);
+    print_sharing(p, p.output(i));
+    printf("\n");
+  }
+  if (p.nb_locals()) printf("locals\n");
+  for (int i = 0; i < p.nb_locals(); i++) {
+    printf("   %s = ", p.ident_name(p.local_ident(i)));
+    fflush(stdout);
+    print_final(p, p.local(i), true);
+    printf("\n");
+  }
+  if (p.nb_assertions()) printf("assertions\n");
+  for (int i = 0; i < p.nb_assertions(); i++) {
+    printf("   ");
+    fflush(stdout);
+    print_final(p, p.assertion(i), false);
+    printf("\n");
+  }
+  p.select_bdd_args(1);
+  if (p.nb_inputs()) printf("inputs\n");
+  for (int i = 0; i < p.nb_inputs(); i++) printf("   %d %s\n", i + 1, p.ident_name(p.input_ident(i)));
+  print_atoms(p, "state variables", p.nb_statevars(), &PNetInterface::statevar);
+  print_atoms(p, "conditions", p.nb_conds(), &PNetInterface::cond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool types = false;
+#ifdef ECDUMP_NORMALISED
+  bool normalised = true;
+#else
+  bool normalised = false;
+#endif
+  int no_minimisation = 0, simplify = 0;
   const char* file = nullptr;
   for (int i = 1; i < argc; i++) {
     if (strcmp(argv[i], "-t") == 0)
       types = true;
+    else if (strcmp(argv[i], "-norm") == 0)
+      normalised = true;
+    else if (strcmp(argv[i], "-nomin") == 0)
+      no_minimisation = 1;
+    else if (strcmp(argv[i], "-opt") == 0)
+      simplify = 1;
+    else if (strcmp(argv[i], "-v") == 0)
+      set_verbose_mode();
+    else if (strcmp(argv[i], "-pipe") == 0)
+      set_pipe_mode();
     else if (strcmp(argv[i], "-stack") == 0 && i + 1 < argc)
       ec_parser_max_depth = atoi(argv[++i]);
     else
       file = argv[i];
   }
   if (!file) {
-    fprintf(stderr, "usage: ecdump [-t] [-stack N] file.ec\n");
+    fprintf(stderr, "usage: ecdump [-t] [-stack N] [-norm [-nomin] [-opt] [-v] [-pipe]] file.ec\n");
     return 2;
+  }
+  if (normalised) {
+    PNetInterface program(file, no_minimisation, simplify);
+    print_normalised(program);
+    return 0;
   }
   SymbolTable symbols;
   Net net(&symbols);

@@ -17,6 +17,8 @@ Edge and_rec(Edge a, Edge b) {
   Edge at, ae, bt, be;
   cofactors(a, v, at, ae);
   cofactors(b, v, bt, be);
+  __builtin_prefetch(node_of(at));
+  __builtin_prefetch(node_of(bt));
   const Edge e = and_rec(ae, be);
   push_root(e);
   const Edge t = and_rec(at, bt);

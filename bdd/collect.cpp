@@ -1,7 +1,8 @@
 // Garbage collection: mark from the live handles, the edges of operations in
-// progress and the slot-1 memos; sweep the unique table; rebuild the free list
-// in address order.
+// progress and the slot-1 memos; then sweep the pages, rebuilding the unique
+// table and the free list.
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "bdd/core.h"
@@ -18,6 +19,7 @@ void push_mark(Node* n, std::size_t& top) {
     M.mark_stack = stack;
     M.mark_capacity = capacity;
   }
+  __builtin_prefetch(n);
   M.mark_stack[top++] = n;
 }
 
@@ -32,22 +34,26 @@ void mark_from(Edge e, std::int32_t stamp) {
     if (n->gc == stamp) continue;
     n->gc = stamp;
     if (n->var == kLeafVar) continue;
-    for (int p = 0; p < 2; ++p)
-      if (n->slot_result[1][p] != 0) push_mark(node_of(n->slot_result[1][p]), top);
+    if (M.slot1_used)
+      for (int p = 0; p < 2; ++p)
+        if (n->slot_result[1][p] != 0) push_mark(node_of(n->slot_result[1][p]), top);
     push_mark(node_of(n->hi), top);
     push_mark(node_of(n->lo), top);
   }
 }
 
-void clear_caches(Node* n) {
+// Visit stamps need no reset: every walk takes a fresh stamp.
+void clear_caches(Node* n, bool slot0) {
   for (int p = 0; p < 2; ++p) {
-    n->op[p] = 0;
     n->operand[p] = 0;
     n->result[p] = 0;
-    n->slot_stamp[0][p] = -1;
-    n->slot_result[0][p] = 0;
   }
-  n->visit = -1;
+  if (slot0) {
+    for (int p = 0; p < 2; ++p) {
+      n->slot_stamp[0][p] = -1;
+      n->slot_result[0][p] = 0;
+    }
+  }
 }
 
 }  // namespace
@@ -65,28 +71,26 @@ int collect() {
     mark_from(GBddAccess::edge(*h), stamp);
   for (std::size_t i = 0; i < M.root_count; ++i) mark_from(M.roots[i], stamp);
 
+  // One pass over the pages, in address order: unreachable nodes go to the
+  // free list, reachable ones are put back into freshly emptied buckets.
   std::int64_t freed = 0;
-  for (std::size_t b = 0; b <= M.bucket_mask; ++b) {
-    Node** link = &M.buckets[b];
-    while (Node* n = *link) {
-      clear_caches(n);
-      if (n->gc == stamp) {
-        link = &n->next;
-      } else {
-        *link = n->next;
-        n->gc = kFreeGc;
-        ++freed;
-      }
-    }
-  }
-
-  // Free slots in address order, so that new nodes are allocated close together.
+  const bool slot0 = M.slot0_used;
+  M.slot0_used = false;
+  std::memset(M.buckets, 0, (M.bucket_mask + 1) * sizeof(Node*));
   Node* free_list = nullptr;
   for (Node* page = M.pages; page; page = *reinterpret_cast<Node**>(page)) {
     for (std::int32_t i = M.page_size; i >= 1; --i) {
-      if (page[i].gc == kFreeGc) {
-        page[i].next = free_list;
-        free_list = &page[i];
+      Node* n = &page[i];
+      if (n->gc == stamp) {
+        clear_caches(n, slot0);
+        Node*& head = M.buckets[n->var == kLeafVar ? node_hash(kLeafVar, n->datum, 0) : node_hash(n->var, n->hi, n->lo)];
+        n->next = head;
+        head = n;
+      } else {
+        if (n->gc != kFreeGc) ++freed;
+        n->gc = kFreeGc;
+        n->next = free_list;
+        free_list = n;
       }
     }
   }

@@ -21,15 +21,17 @@ constexpr int kLeafVar = INT_MAX;
 constexpr std::int32_t kFreeGc = -1;  // gc stamp of a slot on the free list
 
 // One node. Leaves have var kLeafVar and no children; inner nodes have datum 0.
-// The fields used on every operation come first.
-struct Node {
+// Nodes are aligned on cache lines and everything an operation or the
+// collector reads lies in the first line.
+struct alignas(64) Node {
   std::int32_t var;
   std::int32_t gc;  // last collection that found the node reachable; kFreeGc when free
-  Edge lo;          // else child
   Edge hi;          // then child
+  Edge lo;          // else child
   Node* next;       // unique-table chain or free list
-  // Operation cache, one entry per polarity of the node as first operand.
-  std::int32_t op[2];
+  // Operation cache, one entry per polarity of the node as first operand: the
+  // second operand with the operation code in bits 2-4 (node addresses leave
+  // them clear), and the result.
   Edge operand[2];
   Edge result[2];
   Datum datum;
@@ -40,6 +42,7 @@ struct Node {
   std::int32_t mark_key[2];
   std::int32_t mark_value[2];
 };
+static_assert(offsetof(Node, datum) == 64, "the fields of every operation fill one cache line");
 
 inline Node* node_of(Edge e) { return reinterpret_cast<Node*>(e & ~kTags); }
 inline Edge edge_of(const Node* n) { return reinterpret_cast<Edge>(n); }
@@ -141,6 +144,8 @@ struct Manager {
   int init_count = 0;
   int verbose = 0;
   bool collecting = false;
+  bool slot0_used = false;  // slot 0 written since the last collection
+  bool slot1_used = false;  // slot 1 ever written
   void (*error_handler)() = nullptr;  // null: end the process with exit code 1
 };
 
@@ -187,13 +192,12 @@ inline Edge find_or_add_node(int v, Edge t, Edge e) {
 inline Edge cache_lookup(std::int32_t op, Edge a, Edge b) {
   const Node* n = node_of(a);
   const int p = polarity(a);
-  return (n->op[p] == op && n->operand[p] == b) ? n->result[p] : 0;
+  return n->operand[p] == (b | static_cast<Edge>(op) << 2) ? n->result[p] : 0;
 }
 inline void cache_store(std::int32_t op, Edge a, Edge b, Edge r) {
   Node* n = node_of(a);
   const int p = polarity(a);
-  n->op[p] = op;
-  n->operand[p] = b;
+  n->operand[p] = b | static_cast<Edge>(op) << 2;
   n->result[p] = r;
 }
 

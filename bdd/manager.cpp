@@ -118,7 +118,7 @@ void grow_roots() {
 
 bool add_page() {
   const std::size_t slots = static_cast<std::size_t>(M.page_size) + 1;
-  Node* page = static_cast<Node*>(std::malloc(slots * sizeof(Node)));
+  Node* page = static_cast<Node*>(std::aligned_alloc(alignof(Node), slots * sizeof(Node)));
   if (!page) return false;
   *reinterpret_cast<Node**>(page) = M.pages;
   M.pages = page;
@@ -227,6 +227,7 @@ void GBdd::put_cache(const GBdd& f, int slot, int stamp, const GBdd& result) {
   const Edge e = f.edge_;
   if (e == 0 || is_leaf_edge(e) || slot < 0 || slot > 1) return;
   Node* n = node_of(e);
+  (slot == 0 ? M.slot0_used : M.slot1_used) = true;
   n->slot_stamp[slot][polarity(e)] = stamp;
   n->slot_result[slot][polarity(e)] = result.edge_;
 }

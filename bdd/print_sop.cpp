@@ -78,5 +78,9 @@ void GBdd::print_sop_names(const GBdd& f, std::FILE* out, const char* const* nam
 }
 
 void GBdd::print_sop_x(const GBdd& f) {
-  print_sop(f, stdout, [](int v) { return "X" + std::to_string(v); });
+  print_sop(f, stdout, [](int v) {
+    char name[16];
+    std::snprintf(name, sizeof name, "X%d", v);
+    return std::string(name);
+  });
 }

@@ -14,7 +14,6 @@ void init_node(Node* n, int v, Edge t, Edge e, Datum d) {
   n->number = ++M.serial;
   n->visit = -1;
   for (int p = 0; p < 2; ++p) {
-    n->op[p] = 0;
     n->operand[p] = 0;
     n->result[p] = 0;
     n->slot_stamp[0][p] = n->slot_stamp[1][p] = -1;

@@ -32,6 +32,9 @@ public:
     virtual int statevar_var(int) { return 0; }
     // Whether a conjunction of condition literals can hold.
     virtual int is_feasible(const GBdd&) { return 1; }
+    // Non-zero when is_feasible may answer 0; otherwise the constructor need
+    // not build the conditions of each path it explores.
+    virtual int checks_feasibility() { return 1; }
     // Whether a state without any legal input is a fatal error.
     virtual int fatal_non_causal() { return 1; }
     // Whether states without any legal input are merged into one sink state.

@@ -19,7 +19,10 @@ DataAutoCtr::DataAutoCtr(int state_limit, AutoCtrParam* param)
       state_limit_(state_limit),
       table_(n_, state_limit),
       record_(param->record_predecessors() != 0),
-      last_statevar_var_(param->last_statevar_var()) {
+      paths_(record_ || param->checks_feasibility() != 0),
+      last_statevar_var_(param->last_statevar_var()),
+      true_(&GBdd::bdd_true()),
+      false_(&GBdd::bdd_false()) {
     if (n_ == 0) internal_error("DataAutoCtr: at least one state variable expected\n");
     substitution_.resize(size_t(n_) + size_t(c_));
     for (int i = 0; i < n_; i++) substitution_[param->statevar_var(i + 1)] = next_[i];
@@ -61,13 +64,12 @@ GBdd DataAutoCtr::next_value(const uint32_t* bits, int number) {
     } else if (param_->fatal_non_causal()) {
         fatal_error("non causal boolean assertions");
     }
-    for (int i = 0; i < n_; i++) block[i] = GBdd();
     return result;
 }
 
 GBdd DataAutoCtr::successors(GBdd* F, const GBdd& a, const GBdd& path, int s) {
-    if (a == GBdd::bdd_false()) return GBdd();
-    if (!param_->is_feasible(path)) return GBdd();
+    if (a == *false_) return GBdd();
+    if (paths_ && !param_->is_feasible(path)) return GBdd();
     int v = a.top_var();
     for (int i = 0; i < n_; i++) {
         int t = F[i].top_var();
@@ -97,9 +99,8 @@ GBdd DataAutoCtr::successors(GBdd* F, const GBdd& a, const GBdd& path, int s) {
         a1 = a.then_part();
     }
     // The then side first: it decides the order in which successors are numbered.
-    GBdd h = successors(H, a1, GBdd::bdd_and(path, GBdd::ithvar(v)), s);
-    GBdd l = successors(L, a0, GBdd::bdd_and(path, GBdd::nithvar(v)), s);
-    for (int i = 0; i < 2 * n_; i++) L[i] = GBdd();
+    GBdd h = successors(H, a1, paths_ ? GBdd::bdd_and(path, GBdd::ithvar(v)) : path, s);
+    GBdd l = successors(L, a0, paths_ ? GBdd::bdd_and(path, GBdd::nithvar(v)) : path, s);
     pool_top_ -= 2 * size_t(n_);
     if (h == GBdd::undefined()) return l;
     if (l == GBdd::undefined()) return h;
@@ -109,8 +110,8 @@ GBdd DataAutoCtr::successors(GBdd* F, const GBdd& a, const GBdd& path, int s) {
 int DataAutoCtr::get_next_state_value(const GBdd* F) {
     table_.clear_current();
     for (int k = n_; k >= 1; k--) {
-        if (F[k - 1] == GBdd::bdd_true()) table_.set_current(k);
-        else if (F[k - 1] != GBdd::bdd_false())
+        if (F[k - 1] == *true_) table_.set_current(k);
+        else if (F[k - 1] != *false_)
             internal_error("DataAutoCtr::get_next_state_value : unexpected value\n");
     }
     int t;

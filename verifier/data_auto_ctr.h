@@ -67,12 +67,15 @@ private:
     int state_limit_;
     BitVectorTable table_;
     bool record_;
+    bool paths_;  // the conditions of each path are needed
     std::vector<int> predecessors_;
     std::vector<std::unique_ptr<GBdd>> transitions_;
     std::vector<GBdd> pool_;
     size_t pool_top_ = 0;
     int nb_transitions_ = 0;
     int last_statevar_var_;
+    const GBdd* true_;
+    const GBdd* false_;
     int image_calls_ = 0;
     char message_[256] = "";
 };

@@ -47,6 +47,11 @@ int SelvicDataAutoParam::statevar_var(int k) { return owner_->statevar_var(k); }
 
 int SelvicDataAutoParam::is_feasible(const GBdd& conditions) { return owner_->is_feasible(conditions); }
 
+// Only the linear-condition search without "-global" rules out combinations.
+int SelvicDataAutoParam::checks_feasibility() {
+    return owner_->settings()->polyhedra() && !owner_->settings()->global();
+}
+
 int SelvicDataAutoParam::record_predecessors() {
     return owner_->settings()->method() == 0 && owner_->settings()->diagnosis();
 }

@@ -23,6 +23,7 @@ public:
     int condition_var(int k) override;
     int statevar_var(int k) override;
     int is_feasible(const GBdd& conditions) override;
+    int checks_feasibility() override;
     int fatal_non_causal() override { return 0; }
     int record_predecessors() override;
 

@@ -65,7 +65,9 @@ Edge ite_rec(Edge f, Edge g, Edge h) {
   }
   if (same_node(g, f)) g = (g == f) ? M.T : M.F;
   if (same_node(h, f)) h = (h == f) ? M.F : M.T;
-  if (is_bool(g) && is_bool(h)) {
+  // A condition that is not purely Boolean stays on the general path, which
+  // reports its first non-Boolean leaf.
+  if (is_bool(f) && is_bool(g) && is_bool(h)) {
     if (g == M.T) return or_rec(f, h);
     if (g == M.F) return and_rec(negate(f), h);
     if (h == M.T) return or_rec(negate(f), g);

@@ -84,6 +84,7 @@ Edge minimize_rec(Edge low, Edge high) {
   Edge r;
   if (memo_lookup(kMemoMinimize, low, high, 0, r)) return r;
   const int vl = var_of(low), vh = var_of(high);
+  if (vl == kLeafVar && vh == kLeafVar) return low;  // only when low does not imply high
   const std::size_t depth = M.root_count;
   if (vl > vh) {
     const Edge hq = and_rec(then_of(high), else_of(high));

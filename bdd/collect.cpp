@@ -34,9 +34,11 @@ void mark_from(Edge e, std::int32_t stamp) {
     if (n->gc == stamp) continue;
     n->gc = stamp;
     if (n->var == kLeafVar) continue;
-    if (M.slot1_used)
+    if (M.slot1_used) {
+      const NodeCold* c = cold_of(n);
       for (int p = 0; p < 2; ++p)
-        if (n->slot_result[1][p] != 0) push_mark(node_of(n->slot_result[1][p]), top);
+        if (c->slot_result[1][p] != 0) push_mark(node_of(c->slot_result[1][p]), top);
+    }
     push_mark(node_of(n->hi), top);
     push_mark(node_of(n->lo), top);
   }
@@ -49,9 +51,10 @@ void clear_caches(Node* n, bool slot0) {
     n->result[p] = 0;
   }
   if (slot0) {
+    NodeCold* c = cold_of(n);
     for (int p = 0; p < 2; ++p) {
-      n->slot_stamp[0][p] = -1;
-      n->slot_result[0][p] = 0;
+      c->slot_stamp[0][p] = -1;
+      c->slot_result[0][p] = 0;
     }
   }
 }
@@ -83,7 +86,7 @@ int collect() {
       Node* n = &page[i];
       if (n->gc == stamp) {
         clear_caches(n, slot0);
-        Node*& head = M.buckets[n->var == kLeafVar ? node_hash(kLeafVar, n->datum, 0) : node_hash(n->var, n->hi, n->lo)];
+        Node*& head = M.buckets[n->var == kLeafVar ? node_hash(kLeafVar, datum_of(n), 0) : node_hash(n->var, n->hi, n->lo)];
         n->next = head;
         head = n;
       } else {
@@ -122,8 +125,9 @@ std::int64_t GBdd::total_size() {
     while (!stack.empty()) {
       Node* n = stack.back();
       stack.pop_back();
-      if (n->visit == stamp) continue;
-      n->visit = stamp;
+      NodeCold* c = cold_of(n);
+      if (c->visit == stamp) continue;
+      c->visit = stamp;
       ++count;
       if (n->var == kLeafVar) continue;
       stack.push_back(node_of(n->lo));

@@ -20,13 +20,14 @@ constexpr Edge kTags = 3;
 constexpr int kLeafVar = INT_MAX;
 constexpr std::int32_t kFreeGc = -1;  // gc stamp of a slot on the free list
 
-// One node. Leaves have var kLeafVar and no children; inner nodes have datum 0.
-// Nodes are aligned on cache lines and everything an operation or the
-// collector reads lies in the first line.
+// One node, in two parts. The hot part holds everything an operation or the
+// collector reads and fills one cache line; pages keep the hot parts together
+// and the cold parts (counting, printing, memo slots, marks) in a second array.
+// Leaves have var kLeafVar, their datum in hi and lo 0.
 struct alignas(64) Node {
   std::int32_t var;
   std::int32_t gc;  // last collection that found the node reachable; kFreeGc when free
-  Edge hi;          // then child
+  Edge hi;          // then child (the datum of a leaf)
   Edge lo;          // else child
   Node* next;       // unique-table chain or free list
   // Operation cache, one entry per polarity of the node as first operand: the
@@ -34,7 +35,10 @@ struct alignas(64) Node {
   // them clear), and the result.
   Edge operand[2];
   Edge result[2];
-  Datum datum;
+};
+static_assert(sizeof(Node) == 64, "the hot part of a node is one cache line");
+
+struct NodeCold {
   std::int32_t number;  // serial number, for the node listing
   std::int32_t visit;   // stamp of the last counting or printing walk
   std::int32_t slot_stamp[2][2];  // [slot][polarity]
@@ -42,7 +46,6 @@ struct alignas(64) Node {
   std::int32_t mark_key[2];
   std::int32_t mark_value[2];
 };
-static_assert(offsetof(Node, datum) == 64, "the fields of every operation fill one cache line");
 
 inline Node* node_of(Edge e) { return reinterpret_cast<Node*>(e & ~kTags); }
 inline Edge edge_of(const Node* n) { return reinterpret_cast<Edge>(n); }
@@ -52,6 +55,7 @@ inline Edge negate(Edge e) { return e ^ kCompl; }  // Boolean edges only
 inline bool same_node(Edge a, Edge b) { return ((a ^ b) & ~kTags) == 0; }
 inline int var_of(Edge e) { return node_of(e)->var; }
 inline bool is_leaf_edge(Edge e) { return node_of(e)->var == kLeafVar; }
+inline Datum datum_of(const Node* n) { return n->hi; }  // leaves only
 // Children with the complement of the edge carried down (non-Boolean edges
 // never have bit 0 set).
 inline Edge then_of(Edge e) { return node_of(e)->hi ^ (e & kCompl); }
@@ -129,6 +133,11 @@ struct Manager {
   std::size_t mark_capacity = 0;
 
   Node true_leaf{};
+  NodeCold true_leaf_cold{};
+  // A page is one block aligned on page_align: its hot parts (slot 0 links to
+  // the previous page), then its cold parts at cold_offset.
+  std::uintptr_t page_align = 0;
+  std::uintptr_t cold_offset = 0;
   Datum true_datum = 0;
   Datum false_datum = 0;
   Edge T = 0;
@@ -150,6 +159,13 @@ struct Manager {
 };
 
 extern constinit Manager M;
+
+inline NodeCold* cold_of(const Node* n) {
+  if (n == &M.true_leaf) return &M.true_leaf_cold;
+  const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(n);
+  const std::uintptr_t base = p & ~(M.page_align - 1);
+  return reinterpret_cast<NodeCold*>(base + M.cold_offset) + ((p - base) / sizeof(Node));
+}
 
 // Default initialisation, done once before the first use.
 void ensure_ready();

@@ -121,7 +121,7 @@ GBdd GBdd::else_part() const {
 static Datum leaf_value_of(Edge e) {
   if (e == M.T) return M.true_datum;
   if (e == M.F) return M.false_datum;
-  return node_of(e)->datum;
+  return datum_of(node_of(e));
 }
 
 GBddDatum GBdd::leaf_value() const {
@@ -132,8 +132,9 @@ GBddDatum GBdd::leaf_value() const {
 // ---- counting -------------------------------------------------------------------
 
 static std::int64_t count_nodes(Node* n, std::int32_t stamp) {
-  if (n->visit == stamp) return 0;
-  n->visit = stamp;
+  NodeCold* c = cold_of(n);
+  if (c->visit == stamp) return 0;
+  c->visit = stamp;
   if (n->var == kLeafVar) return 1;
   return 1 + count_nodes(node_of(n->lo), stamp) + count_nodes(node_of(n->hi), stamp);
 }

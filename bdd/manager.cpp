@@ -21,15 +21,17 @@ void reset_true_leaf(Datum true_datum) {
   Node& n = M.true_leaf;
   std::memset(&n, 0, sizeof n);
   n.var = kLeafVar;
-  n.datum = true_datum;
-  n.visit = -1;
+  n.hi = true_datum;
+  NodeCold& c = M.true_leaf_cold;
+  std::memset(&c, 0, sizeof c);
+  c.visit = -1;
   for (int p = 0; p < 2; ++p) {
-    n.slot_stamp[0][p] = n.slot_stamp[1][p] = -1;
-    n.mark_key[p] = -1;
+    c.slot_stamp[0][p] = c.slot_stamp[1][p] = -1;
+    c.mark_key[p] = -1;
   }
   // The true leaf is always node number 1.
   if (M.serial == 0) M.serial = 1;
-  n.number = 1;
+  c.number = 1;
 }
 
 int log2_of(std::size_t pow2) {
@@ -55,6 +57,10 @@ bool init_manager(int page_size, Datum true_datum, Datum false_datum) {
   M.pages = nullptr;
   M.page_count = 0;
   M.page_size = page_size;
+  const std::uintptr_t hot = (static_cast<std::uintptr_t>(page_size) + 1) * sizeof(Node);
+  M.page_align = 64;
+  while (M.page_align < hot) M.page_align *= 2;
+  M.cold_offset = hot;
   M.free_list = nullptr;
   M.allocation_count = 0;
   allocate_tables(kMinTable, kMinTable);
@@ -118,8 +124,9 @@ void grow_roots() {
 
 bool add_page() {
   const std::size_t slots = static_cast<std::size_t>(M.page_size) + 1;
-  Node* page = static_cast<Node*>(std::aligned_alloc(alignof(Node), slots * sizeof(Node)));
-  if (!page) return false;
+  void* block = nullptr;
+  if (posix_memalign(&block, M.page_align, slots * (sizeof(Node) + sizeof(NodeCold))) != 0) return false;
+  Node* page = static_cast<Node*>(block);
   *reinterpret_cast<Node**>(page) = M.pages;
   M.pages = page;
   Node* rest = M.free_list;
@@ -152,7 +159,7 @@ void grow_tables() {
     for (std::size_t i = 0; i < old_size; ++i) {
       for (Node* n = old[i]; n;) {
         Node* next = n->next;
-        std::size_t h = n->var == kLeafVar ? node_hash(kLeafVar, n->datum, 0) : node_hash(n->var, n->hi, n->lo);
+        std::size_t h = n->var == kLeafVar ? node_hash(kLeafVar, datum_of(n), 0) : node_hash(n->var, n->hi, n->lo);
         n->next = M.buckets[h];
         M.buckets[h] = n;
         n = next;
@@ -226,7 +233,7 @@ int GBdd::new_mark_key() { return next_counter(M.mark_key_counter); }
 void GBdd::put_cache(const GBdd& f, int slot, int stamp, const GBdd& result) {
   const Edge e = f.edge_;
   if (e == 0 || is_leaf_edge(e) || slot < 0 || slot > 1) return;
-  Node* n = node_of(e);
+  NodeCold* n = cold_of(node_of(e));
   (slot == 0 ? M.slot0_used : M.slot1_used) = true;
   n->slot_stamp[slot][polarity(e)] = stamp;
   n->slot_result[slot][polarity(e)] = result.edge_;
@@ -235,7 +242,7 @@ void GBdd::put_cache(const GBdd& f, int slot, int stamp, const GBdd& result) {
 GBdd GBdd::get_cache(const GBdd& f, int slot, int stamp) {
   const Edge e = f.edge_;
   if (e == 0 || is_leaf_edge(e) || slot < 0 || slot > 1) return GBdd();
-  const Node* n = node_of(e);
+  const NodeCold* n = cold_of(node_of(e));
   if (n->slot_stamp[slot][polarity(e)] != stamp) return GBdd();
   return GBdd(n->slot_result[slot][polarity(e)]);
 }
@@ -247,7 +254,7 @@ void GBdd::put_mark(const GBdd& f, int key, int value) {
     internal_error("GBdd put_mark:: cannot be called on leafs");
     return;
   }
-  Node* n = node_of(e);
+  NodeCold* n = cold_of(node_of(e));
   n->mark_key[polarity(e)] = key;
   n->mark_value[polarity(e)] = value;
 }
@@ -259,7 +266,7 @@ int GBdd::get_mark(const GBdd& f, int key) {
     internal_error("GBdd get_mark:: cannot be called on leafs");
     return 0;
   }
-  const Node* n = node_of(e);
+  const NodeCold* n = cold_of(node_of(e));
   return n->mark_key[polarity(e)] == key ? n->mark_value[polarity(e)] : 0;
 }
 

@@ -9,16 +9,17 @@ using namespace gbdd;
 namespace {
 
 void list_rec(const Node* n, std::int32_t stamp) {
-  if (n->visit == stamp) return;
-  const_cast<Node*>(n)->visit = stamp;
-  std::printf("%3d = ", n->number);
+  NodeCold* c = cold_of(n);
+  if (c->visit == stamp) return;
+  c->visit = stamp;
+  std::printf("%3d = ", c->number);
   if (n->var == kLeafVar) {
-    std::printf("[0x%" PRIxPTR "];\n", n->datum);
+    std::printf("[0x%" PRIxPTR "];\n", datum_of(n));
     return;
   }
   std::printf("(%3d)?", n->var);
-  const int then_number = node_of(n->hi)->number;
-  const int else_number = node_of(n->lo)->number;
+  const int then_number = cold_of(node_of(n->hi))->number;
+  const int else_number = cold_of(node_of(n->lo))->number;
   if (is_bool(n->hi)) {
     std::printf((n->hi & kCompl) ? " +%3d :" : " -%3d :", then_number);
     std::printf((n->lo & kCompl) ? " +%3d ;" : " -%3d ;", else_number);

@@ -35,6 +35,8 @@ const std::vector<Case>& cases() {
       // A condition that is not purely Boolean fails only when its leaf is reached.
       {"first operand of `ite' must be purely boolean",
        [] { return undef(GBdd::ite(GBdd::ite_var(0, GBdd::leaf(0x1000), GBdd::bdd_true()), GBdd::ithvar(3), GBdd::ithvar(4))); }},
+      {"first operand of `ite' must be purely boolean",
+       [] { return undef(GBdd::ite(GBdd::ite_var(0, GBdd::bdd_false(), GBdd::leaf(0x1000)), GBdd::bdd_true(), GBdd::ithvar(4))); }},
       {"GBdd constrain:: 2d operand must be purely boolean gbdd", [] { return undef(GBdd::constrain(x(), mt())); }},
       {"GBdd constrain:: can't constrain by false gbdd", [] { return undef(GBdd::constrain(x(), GBdd::bdd_false())); }},
       {"GBdd restrict:: 2d operand must be purely boolean gbdd", [] { return undef(GBdd::restrict(x(), mt())); }},

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "bdd/core.h"
 
 namespace gbdd {
@@ -126,6 +128,10 @@ bool add_page() {
   const std::size_t slots = static_cast<std::size_t>(M.page_size) + 1;
   void* block = nullptr;
   if (posix_memalign(&block, M.page_align, slots * (sizeof(Node) + sizeof(NodeCold))) != 0) return false;
+  // Large pages are walked by every collection: ask for huge pages, which
+  // spare most of the translation misses.
+  const std::size_t bytes = slots * (sizeof(Node) + sizeof(NodeCold));
+  if (bytes >= (std::size_t{2} << 20)) madvise(block, bytes & ~((std::size_t{2} << 20) - 1), MADV_HUGEPAGE);
   Node* page = static_cast<Node*>(block);
   *reinterpret_cast<Node**>(page) = M.pages;
   M.pages = page;

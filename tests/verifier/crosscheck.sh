@@ -25,8 +25,11 @@ verdict_of() {  # runs selvic, prints TRUE, FALSE, NON_CAUSAL or what went wrong
 
 check() {  # check FILE
   local file=$1 expected got opts
-  expected=$("$ref" "$file")
-  if [ "$expected" = SKIP ]; then skipped=$((skipped + 1)); return; fi
+  # Programs the reference cannot load or simulate (syntax errors, numbers) are skipped.
+  if ! expected=$("$ref" "$file" 2>/dev/null) || [ "$expected" = SKIP ]; then
+    skipped=$((skipped + 1))
+    return
+  fi
   opts=${option_sets[$((n % ${#option_sets[@]}))]}
   n=$((n + 1))
   # shellcheck disable=SC2086

@@ -28,6 +28,7 @@ DataAutoCtr::DataAutoCtr(int state_limit, AutoCtrParam* param)
     for (int i = 0; i < n_; i++) substitution_[param->statevar_var(i + 1)] = next_[i];
     // Enough blocks of n handles for a recursion over every condition variable.
     pool_.resize((2 * size_t(c_) + 1) * size_t(n_));
+    tops_.resize(pool_.size());
     table_.clear_current();
     initial_->rewind();
     for (int k = initial_->next(); k != 0; k = initial_->next()) table_.set_current(k);
@@ -50,7 +51,10 @@ int DataAutoCtr::next_state(int& number, const uint32_t*& bits, GBdd& diagram) {
 
 GBdd DataAutoCtr::next_value(const uint32_t* bits, int number) {
     GBdd* block = pool_.data();
-    for (int i = 0; i < n_; i++) block[i] = cofactor_state(next_[i], bits);
+    for (int i = 0; i < n_; i++) {
+        block[i] = cofactor_state(next_[i], bits);
+        tops_[i] = block[i].top_var();
+    }
     scratch_ = cofactor_state(assertion_, bits);
     GBdd result;
     if (scratch_ != GBdd::bdd_false()) {
@@ -70,11 +74,10 @@ GBdd DataAutoCtr::next_value(const uint32_t* bits, int number) {
 GBdd DataAutoCtr::successors(GBdd* F, const GBdd& a, const GBdd& path, int s) {
     if (a == *false_) return GBdd();
     if (paths_ && !param_->is_feasible(path)) return GBdd();
+    const int* FT = tops_.data() + (F - pool_.data());
     int v = a.top_var();
-    for (int i = 0; i < n_; i++) {
-        int t = F[i].top_var();
-        if (t < v) v = t;
-    }
+    for (int i = 0; i < n_; i++)
+        if (FT[i] < v) v = FT[i];
     if (v == INT_MAX) {
         nb_transitions_++;
         int t = get_next_state_value(F);
@@ -83,14 +86,19 @@ GBdd DataAutoCtr::successors(GBdd* F, const GBdd& a, const GBdd& path, int s) {
     }
     GBdd* L = pool_.data() + pool_top_;
     GBdd* H = L + n_;
+    int* LT = tops_.data() + pool_top_;
+    int* HT = LT + n_;
     pool_top_ += 2 * size_t(n_);
     for (int i = n_ - 1; i >= 0; i--) {
-        if (F[i].top_var() == v) {
+        if (FT[i] == v) {
             L[i] = F[i].else_part();
             H[i] = F[i].then_part();
+            LT[i] = L[i].top_var();
+            HT[i] = H[i].top_var();
         } else {
             L[i] = F[i];
             H[i] = F[i];
+            LT[i] = HT[i] = FT[i];
         }
     }
     GBdd a0 = a, a1 = a;

@@ -71,6 +71,7 @@ private:
     std::vector<int> predecessors_;
     std::vector<std::unique_ptr<GBdd>> transitions_;
     std::vector<GBdd> pool_;
+    std::vector<int> tops_;  // top variable of each pool entry
     size_t pool_top_ = 0;
     int nb_transitions_ = 0;
     int last_statevar_var_;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,8 +162,7 @@ struct CollectionCounter {
 };
 
 template <class L>
-void run(int n, int collections_before_start, const std::function<int()>& collections) {
-  (void)collections_before_start;
+void run(int n, const std::function<int()>& collections, const std::function<long long()>& nodes_made) {
   const double start = cpu_seconds();
   Queens<L> q(n);
   const typename L::B queen = q.build();
@@ -175,9 +175,9 @@ void run(int n, int collections_before_start, const std::function<int()>& collec
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("queens %-5s N=%-2d build %8.3fs  quantify %8.3fs  total %8.3fs  peak %8.1f MB  collections %5d  "
-              "solutions %.0f  checksum %.0f\n",
-              L::name(), n, build_time, quant_time, build_time + quant_time, usage.ru_maxrss / 1024.0, gcs, solutions,
-              checksum);
+              "nodes made %10lld  solutions %.0f  checksum %.0f\n",
+              L::name(), n, build_time, quant_time, build_time + quant_time, usage.ru_maxrss / 1024.0, gcs, nodes_made(),
+              solutions, checksum);
 }
 
 }  // namespace
@@ -192,17 +192,23 @@ int main(int argc, char** argv) {
   if (lib == "gbdd") {
     GBdd::init_module(argc > 3 ? std::atoi(argv[3]) : 10000);
     CollectionCounter counter;
-    run<GBddLib>(n, 0, [&] { return counter.finish(); });
+    run<GBddLib>(n, [&] { return counter.finish(); }, [] { return static_cast<long long>(GBdd::nb_allocated_nodes()); });
   } else if (lib == "buddy") {
     bdd_init(10000, 1000);
     bdd_setcacheratio(4);
     bdd_gbc_hook(nullptr);
     bdd_setvarnum(n * n);
-    run<BuddyLib>(n, 0, [] {
-      bddStat stat;
-      bdd_stats(&stat);
-      return stat.gbcnum;
-    });
+    bddStat stat;
+    run<BuddyLib>(
+        n,
+        [&] {
+          bdd_stats(&stat);
+          return stat.gbcnum;
+        },
+        [&] {
+          bdd_stats(&stat);
+          return static_cast<long long>(stat.produced);
+        });
     bdd_done();
   } else {
     std::fprintf(stderr, "unknown library %s\n", lib.c_str());

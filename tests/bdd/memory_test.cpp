@@ -1,6 +1,8 @@
 // Node memory: node sharing, memo slots, marks and garbage collection.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <regex>
 
 #include "tests/bdd/bdd_test_util.h"
@@ -122,6 +124,35 @@ TEST(MemoSlots, SlotZeroIsEmptiedAndSlotOneKeepsItsResult) {
   EXPECT_EQ(kept.top_var(), v + 1);
   EXPECT_EQ(kept.then_part().top_var(), v + 2);
   EXPECT_EQ(kept, GBdd::bdd_and(GBdd::ithvar(v + 1), GBdd::ithvar(v + 2)));
+}
+
+// Slot-1 memos may link nodes in any order: marking a long chain of them must
+// not depend on the depth of the call stack.
+TEST(MemoSlots, LongSlotOneChainsSurviveWithASmallStack) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        getrlimit(RLIMIT_STACK, &limit);
+        limit.rlim_cur = 512 * 1024;
+        setrlimit(RLIMIT_STACK, &limit);
+        const int stamp = GBdd::new_stamp();
+        const int first = next_var;
+        const GBdd head = fresh_node();
+        GBdd tail = head;
+        for (int i = 0; i < 30000; ++i) {
+          const GBdd next = fresh_node();
+          GBdd::put_cache(tail, 1, stamp, next);
+          tail = next;
+        }
+        tail = GBdd::bdd_true();
+        GBdd::garbage_collect();
+        int v = first;
+        for (GBdd at = head; at != GBdd::undefined(); at = GBdd::get_cache(at, 1, stamp))
+          if (at.top_var() != v++) std::exit(2);
+        std::exit(v == first + 30001 ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MemoSlots, LeavesAndUndefinedStoreNothing) {

@@ -19,21 +19,21 @@ bool is_clocked(Exp* e, Exp* bottom) { return e->op == IF_n && e->arity == 3 && 
 }  // namespace
 
 Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings) {
-    // 1-2. Load the program and number its Boolean atoms; a program without
+    // Load the program and number its Boolean atoms; a program without
     // memories gets one dummy first-instant flag.
     program_ = new PNetInterface(file_name, settings_->no_minimisation(), settings_->boolean_optimisation());
     program_->select_bdd_args(1);
     NetCtr* builder = program_->netctr();
     Exp* bottom = program_->bottom_exp();
 
-    // 3. The property: the first output, false off its clock.
+    // The property: the first output, false off its clock.
     if (program_->nb_outputs() == 0 || program_->type(program_->output(0)) != program_->bool_type())
         fatal_error("the first output must be booleen");
     Exp* property = program_->output(0);
     if (is_clocked(property, bottom))
         property = builder->make_ternary(IF_n, property->arg(0), property->arg(1), program_->false_exp());
 
-    // 4. Conjuncts; the back of the vector is the front of the list.
+    // Conjuncts; the back of the vector is the front of the list.
     std::vector<Exp*> conjuncts;
     if (settings_->split()) split_property(property, conjuncts);
     else conjuncts.push_back(property);
@@ -42,7 +42,7 @@ Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings
     nb_conditions_ = program_->nb_conds();
     nb_assertions_ = program_->nb_assertions();
 
-    // 5. The cone of influence of the property and the assertions.
+    // The cone of influence of the property and the assertions.
     used_statevars_ = BitSet(nb_statevars_);
     used_conditions_ = BitSet(nb_conditions_);
     init_flags_ = BitSet(nb_statevars_);
@@ -50,20 +50,20 @@ Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings
     mark_support(mark, property);
     for (int i = 0; i < nb_assertions_; i++) mark_support(mark, program_->assertion(i));
 
-    // 6-7. The rewriting pass and the BDD memory, whose Boolean leaves carry
-    // the network's true and false nodes.
+    // The rewriting pass and the BDD memory, whose Boolean leaves carry the
+    // network's true and false nodes.
     semantic_ = new NetSemantic(builder, 0);
     GBdd::init_module(settings_->bdd_page_size(), reinterpret_cast<GBddDatum>(program_->true_exp()),
                       reinterpret_cast<GBddDatum>(program_->false_exp()));
 
-    // 8-10.
+    // The progress total counts the atoms outside the cone too.
     total_to_build_ = nb_statevars_ + nb_assertions_ + nb_conditions_ + int(conjuncts.size());
     set_bdd_order();
     translator_ = new VerifBddCtr(this, builder, semantic_);
     memo_key_ = new_mark();
-    linear_key_ = new_mark();
+    linear_key_ = new_mark();  // taken here so that later marks do not depend on "-poly"
 
-    // 11. Next-state functions and the initial state.
+    // Next-state functions and the initial state.
     next_states_.resize(nb_statevars_);
     initial_bdd_ = GBdd::bdd_true();
     for (int i = 0; i < nb_statevars_; i++) {
@@ -89,7 +89,7 @@ Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings
         next_states_[i] = build_bdd(next);
     }
 
-    // 12. Assertions, true off their clock.
+    // Assertions, true off their clock.
     assertion_bdds_.resize(nb_assertions_);
     for (int i = 0; i < nb_assertions_; i++) {
         Exp* a = program_->assertion(i);
@@ -97,7 +97,7 @@ Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings
         assertion_bdds_[i] = build_bdd(a);
     }
 
-    // 13. Conditions, each expanded once for its own slot.
+    // Conditions, each expanded once for its own slot.
     condition_bdds_.resize(nb_conditions_);
     for (int i = 0; i < nb_conditions_; i++) {
         if (!used_conditions_.contains(i + 1)) {
@@ -109,11 +109,10 @@ Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings
         building_condition = 0;
     }
 
-    // 14. Invariants, in front of the list one after the other.
+    // Invariants, each put in front of the list, in the order of the conjuncts.
     for (auto it = conjuncts.rbegin(); it != conjuncts.rend(); ++it)
         invariants_ = new BddList(build_bdd(*it), invariants_);
 
-    // 15-17.
     verbose_printf("\n");
     search_linear_conditions();
     relevant_.assign(nb_statevars_, 0);
@@ -127,11 +126,10 @@ Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings
     for (int k = nb_conditions_ + nb_linear_conditions(); k >= 1; k--)
         condition_cube_ = GBdd::ite_var(condition_var(k), condition_cube_, GBdd::bdd_false());
 
-    // 19. The automaton.
+    // The automaton.
     param_ = new SelvicDataAutoParam(this);
     automaton_ = new DataAutoCtr(settings_->state_limit(), param_);
 
-    // 22-24.
     verdict_ = enumerative_method();
     long long nodes = static_cast<long long>(GBdd::nb_allocated_nodes());
     verbose_printf("\n=>total bdd memory : %lld nodes (~ %.2lf K)", nodes, double(nodes) * 104 / 1024);

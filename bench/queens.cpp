@@ -1,7 +1,7 @@
 // N-queens with the GBdd package and with BuDDy, same variable order (cell
 // (i, j) is variable i * N + j), no reordering, the same sequence of operations.
 //
-//   queens gbdd N [page_size]   or   queens buddy N
+//   queens gbdd N [page_size]   or   queens buddy N [initial_nodes]
 //
 // prints one line: processor time of the construction and of the quantification loops,
 // peak resident memory, number of garbage collections, number of solutions and
@@ -184,7 +184,7 @@ void run(int n, const std::function<int()>& collections, const std::function<lon
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s gbdd|buddy N [page_size]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s gbdd N [page_size] | %s buddy N [initial_nodes]\n", argv[0], argv[0]);
     return 2;
   }
   const std::string lib = argv[1];
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     CollectionCounter counter;
     run<GBddLib>(n, [&] { return counter.finish(); }, [] { return static_cast<long long>(GBdd::nb_allocated_nodes()); });
   } else if (lib == "buddy") {
-    bdd_init(10000, 1000);
+    bdd_init(argc > 3 ? std::atoi(argv[3]) : 10000, 1000);
     bdd_setcacheratio(4);
     bdd_gbc_hook(nullptr);
     bdd_setvarnum(n * n);

@@ -7,6 +7,7 @@ namespace gbdd {
 namespace {
 
 Edge cofactor_rec(Edge f, int v, bool positive) {
+  if (is_leaf_edge(f)) return f;  // also for v = INT_MAX, the variable of leaves
   const int vf = var_of(f);
   if (v < vf) return f;
   if (v == vf) return positive ? then_of(f) : else_of(f);

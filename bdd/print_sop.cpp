@@ -31,10 +31,12 @@ void sop_rec(const GBdd& g, std::FILE* out, const GBdd::Namer& namer, const std:
     return;
   }
   if (g == GBdd::bdd_false()) return;
-  const std::string name = namer(g.top_var());
   const GBdd then_part = g.then_part();
   const GBdd else_part = g.else_part();
   GBdd common = GBdd::bdd_and(then_part, else_part);
+  // Not purely Boolean: the conjunction has reported it.
+  if (common == GBdd::undefined()) return;
+  const std::string name = namer(g.top_var());
   GBdd t = GBdd::restrict(then_part, !common);
   GBdd e = GBdd::restrict(else_part, !common);
   if (t == then_part && e == else_part) common = GBdd::bdd_false();

@@ -7,6 +7,7 @@ namespace gbdd {
 namespace {
 
 Edge forall_var_rec(int v, Edge f) {
+  if (is_leaf_edge(f)) return f;  // also for v = INT_MAX, the variable of leaves
   const int vf = var_of(f);
   if (v < vf) return f;
   if (v == vf) return and_rec(then_of(f), else_of(f));
@@ -40,6 +41,7 @@ Edge smooth_rec(Edge f, int v) {
 
 // For all variables of the cube: walks the cube and f together.
 Edge forall_cube_rec(Edge cube, Edge f) {
+  if (is_leaf_edge(f)) return f;  // also when the cube does not end on true
   const int vf = var_of(f);
   while (var_of(cube) < vf) cube = then_of(cube);
   if (cube == M.T) return f;

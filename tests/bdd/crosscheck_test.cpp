@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "tests/bdd/bdd_test_util.h"
 
@@ -115,6 +116,58 @@ Table nearest_point_cofactor(const Table& f, const Table& c) {
       if (c.at(y) && distance(x ^ y) < best_distance) best = y, best_distance = distance(x ^ y);
     return f.at(best);
   });
+}
+
+Table cofactor_table(const Table& a, int v, bool value) {
+  const std::uint32_t bit = 1u << v;
+  return make_table(a.n, [&](std::uint32_t x) { return a.at(value ? x | bit : x & ~bit); });
+}
+int top_var_of(const Table& a) {
+  for (int v = 0; v < a.n; ++v)
+    if (depends(a, v)) return v;
+  return a.n;
+}
+bool is_negation(const Table& f, const Table& k) {
+  for (std::size_t x = 0; x < f.v.size(); ++x)
+    if (f.v[x] > 1 || f.v[x] == k.v[x]) return false;
+  return true;
+}
+
+// Restrict on truth tables, step by step: a top variable of the care set that
+// f does not depend on is quantified out of the care set; empty when the care
+// set is false.
+std::optional<Table> restrict_reference(const Table& f, const Table& k) {
+  const Table ones = make_table(f.n, [](std::uint32_t) { return GBddDatum(1); });
+  if (k == ones) return f;
+  if (is_false(k)) return std::nullopt;
+  if (f == k) return ones;
+  if (is_negation(f, k)) return make_table(f.n, [](std::uint32_t) { return GBddDatum(0); });
+  const int vf = top_var_of(f), vk = top_var_of(k);
+  if (vf == f.n) return f;
+  if (vk < vf) {
+    const Table k1 = cofactor_table(k, vk, true), k0 = cofactor_table(k, vk, false);
+    return restrict_reference(f, binary(k1, k0, [](GBddDatum p, GBddDatum q) { return p | q; }));
+  }
+  const std::optional<Table> e = restrict_reference(cofactor_table(f, vf, false), cofactor_table(k, vf, false));
+  const std::optional<Table> t = restrict_reference(cofactor_table(f, vf, true), cofactor_table(k, vf, true));
+  if (!e) return t;
+  if (!t) return e;
+  return make_table(f.n, [&](std::uint32_t x) { return (x >> vf & 1u) ? t->at(x) : e->at(x); });
+}
+
+// Both generalised cofactors exactly, on Boolean and multi-terminal functions.
+TEST_P(CrossCheck, ConstrainAndRestrictExactly) {
+  if (n() > 8) return;  // the reference is exponential in the variables
+  const std::vector<GBddDatum> data = {0x1000, 0x2000, 1, 0};
+  for (int round = 0; round < 2 * rounds(); ++round) {
+    const Table a = round % 2 ? random_terminal(rng, n(), data) : random_boolean(rng, n());
+    Table c = random_boolean(rng, n());
+    if (round % 5 == 4) c = literal(n(), static_cast<int>(rng() % n()), true);
+    if (is_false(c)) c.v[rng() % c.v.size()] = 1;
+    const GBdd f = bdd_of(a), k = bdd_of(c);
+    EXPECT_RESULT(GBdd::constrain(f, k), nearest_point_cofactor(a, c));
+    EXPECT_RESULT(GBdd::restrict(f, k), *restrict_reference(a, c));
+  }
 }
 
 TEST_P(CrossCheck, ConstrainAndRestrict) {

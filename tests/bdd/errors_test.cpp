@@ -37,6 +37,14 @@ const std::vector<Case>& cases() {
        [] { return undef(GBdd::ite(GBdd::ite_var(0, GBdd::leaf(0x1000), GBdd::bdd_true()), GBdd::ithvar(3), GBdd::ithvar(4))); }},
       {"first operand of `ite' must be purely boolean",
        [] { return undef(GBdd::ite(GBdd::ite_var(0, GBdd::bdd_false(), GBdd::leaf(0x1000)), GBdd::bdd_true(), GBdd::ithvar(4))); }},
+      // The sum of products reports the first failed conjunction, before naming a variable.
+      {"GBdd and:: operands must be purely boolean gbdds",
+       [] {
+         return printed([](std::FILE* out) { GBdd::print_sop(mt(), out, [](int v) { return std::to_string(v); }); })
+             .empty();
+       }},
+      {"GBdd and:: operands must be purely boolean gbdds",
+       [] { return printed([](std::FILE* out) { GBdd::print_sop_names(GBdd::leaf(0x1000), out, nullptr); }).empty(); }},
       {"GBdd constrain:: 2d operand must be purely boolean gbdd", [] { return undef(GBdd::constrain(x(), mt())); }},
       {"GBdd constrain:: can't constrain by false gbdd", [] { return undef(GBdd::constrain(x(), GBdd::bdd_false())); }},
       {"GBdd restrict:: 2d operand must be purely boolean gbdd", [] { return undef(GBdd::restrict(x(), mt())); }},
@@ -74,8 +82,10 @@ TEST(InternalErrors, DefaultHandlerEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "fast");
   for (const Case& c : cases()) {
     x();  // at least one node exists, so initialisation is refused
-    EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(1), "^" + escaped(std::string("Internal Error :\n") + c.message + "\n") + "$")
-        << c.message;
+    std::string pattern = "^";
+    pattern += escaped(std::string("Internal Error :\n") + c.message + "\n");
+    pattern += "$";
+    EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(1), pattern) << c.message;
   }
 }
 

@@ -199,6 +199,11 @@ TEST(Derived, CofactorAndQuantifierEdgeCases) {
   EXPECT_EQ(GBdd::constrain_td(f, F), GBdd::undefined());
   EXPECT_FALSE(GBdd::depends_on(T, 3));
   EXPECT_EQ(GBdd::pos_cofactor(GBdd::leaf(0x1000), 2), GBdd::leaf(0x1000));
+  // The variable index of leaves is no variable of the diagram.
+  EXPECT_EQ(GBdd::pos_cofactor(T, INT_MAX), T);
+  EXPECT_EQ(GBdd::neg_cofactor(f, INT_MAX), f);
+  EXPECT_EQ(GBdd::forall(INT_MAX, f), f);
+  EXPECT_EQ(GBdd::exist(INT_MAX, F), F);
 }
 
 }  // namespace

@@ -180,7 +180,11 @@ TEST_F(PrintSop, LongProductsDoNotOverflow) {
   GBdd all = GBdd::bdd_true();
   std::string expected;
   for (int v = 299; v >= 0; --v) all = GBdd::bdd_and(x(v), all);
-  for (int v = 0; v < 300; ++v) expected += (v ? "." : "") + std::string("X") + std::to_string(v);
+  for (int v = 0; v < 300; ++v) {
+    if (v) expected += '.';
+    expected += "X";
+    expected += std::to_string(v);
+  }
   EXPECT_EQ(sop_x(all), expected);
   const std::string text = printed([&](std::FILE* out) {
     GBdd::print_sop(GBdd::bdd_and(x(0), x(1)), out, [&](int v) { return long_name + std::to_string(v); });

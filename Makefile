@@ -16,17 +16,22 @@ deps:
 	@bash tools/install-deps
 
 build: deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+SELVIC  := ./$(BUILD)/verifier/selvic
+
 demo: build
-	@./$(BUILD)/tests/eclib/ecdump examples/demo.ec
+	@for f in examples/mutex.ec examples/mutex_broken.ec; do \
+	  echo "\$$ selvic -v -pipe $$f"; \
+	  $(SELVIC) -v -pipe $$f; echo "(exit code $$?)"; echo; \
+	done
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 asan: deps
-	@[ -f $(ASAN)/CMakeCache.txt ] || cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DECTOOLS_SANITIZE=ON
+	@cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DECTOOLS_SANITIZE=ON > /dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 	@cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -34,7 +39,7 @@ check: test asan
 
 bench:
 	@bash tools/install-deps libbdd-dev
-	@[ -f $(BENCHB)/CMakeCache.txt ] || cmake -S . -B $(BENCHB) $(GEN) -DCMAKE_BUILD_TYPE=Release -DECTOOLS_BENCH=ON
+	@cmake -S . -B $(BENCHB) $(GEN) -DCMAKE_BUILD_TYPE=Release -DECTOOLS_BENCH=ON > /dev/null
 	@cmake --build $(BENCHB) -j $(JOBS)
 	@bash bench/run-all $(BENCHB)
 

@@ -391,33 +391,6 @@ FuncInfo::FuncInfo(int k, int pos, EcType* pt, EcType* rt, ItemList* p, ItemList
     : NetEntry(FUNC), kind(k), position(pos), param_type(pt), result_type(rt), params(p),
       results(r) {}
 
-// ---------------------------------------------------------------- IdentTable
-
-IdentTable::IdentTable(int size, int b)
-    : slots(new NetEntry*[size]()), chunk_size(size), next_chunk(nullptr), highest(-1), base(b) {}
-
-NetEntry* IdentTable::get(int i) {
-  if (i < 0) return nullptr;
-  IdentTable* c = this;
-  while (i >= c->chunk_size) {
-    if (!c->next_chunk) return nullptr;
-    i -= c->chunk_size;
-    c = c->next_chunk;
-  }
-  return c->slots[i];
-}
-
-void IdentTable::set(int i, NetEntry* e) {
-  IdentTable* c = this;
-  while (i >= c->chunk_size) {
-    if (!c->next_chunk) c->next_chunk = new IdentTable(c->chunk_size, c->base + c->chunk_size);
-    i -= c->chunk_size;
-    c = c->next_chunk;
-  }
-  c->slots[i] = e;
-  if (i > c->highest) c->highest = i;
-}
-
 // ---------------------------------------------------------------- Net
 
 Net::Net(SymbolTable* st)

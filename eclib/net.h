@@ -258,21 +258,13 @@ public:
            ItemList* results);
 };
 
-// A growable array of entries indexed by symbol, made of chained chunks.
-class IdentTable {
+// The entries indexed by symbol: a chunk array of NetEntry pointers.
+class IdentTable : public ChunkArray {
 public:
-  NetEntry** slots;
-  int chunk_size;
-  IdentTable* next_chunk;  // created on demand
-  int highest;             // highest index used in this chunk, -1 when none
-  int base;                // index of this chunk's first slot
+  explicit IdentTable(int chunk_size) : ChunkArray(chunk_size) {}
 
-  explicit IdentTable(int chunk_size, int base = 0);
-  IdentTable(const IdentTable&) = delete;
-  IdentTable& operator=(const IdentTable&) = delete;
-
-  NetEntry* get(int i);  // null when empty
-  void set(int i, NetEntry* e);
+  NetEntry* get(int i) const { return static_cast<NetEntry*>(ChunkArray::get(i)); }  // null when empty
+  void set(int i, NetEntry* e) { ChunkArray::set(i, e); }
 };
 
 // One ec program.

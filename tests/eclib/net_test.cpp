@@ -332,8 +332,8 @@ TEST(Net, IdentifierTableGrowsByChunks) {
   ASSERT_NE(net.ident_info(last), nullptr);
   EXPECT_EQ(net.ident_info(last)->index, 449);
   EXPECT_EQ(net.ident_info(last + 1000), nullptr);
-  EXPECT_NE(net.idents.next_chunk, nullptr);
-  EXPECT_EQ(net.idents.next_chunk->base, 200);
+  EXPECT_NE(net.idents.next, nullptr);
+  EXPECT_EQ(net.idents.next->base, 200);
 }
 
 // Types and clocks.

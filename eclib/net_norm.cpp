@@ -228,6 +228,10 @@ Exp* NormNet::resolve(int s) {
 
 Exp* NormNet::through_ref(Exp* e) {
   if (e->op != ECREF_n) return e;
+  // Minimisation asks for every operand of every node: a resolved chain is
+  // answered without going back to the identifier table.
+  if (e->ident >= 0 && e->ident < static_cast<int>(resolved.size()) && resolved[e->ident])
+    return resolved[e->ident];
   IdentInfo* info = ident_info(e->ident);
   if (!info || (info->kind != IdentInfo::OUTPUT && info->kind != IdentInfo::LOCAL))
     internal_error("file 'net_norm':\nNormNet::through_ref (%s) 'ECREF_n' must be OUTPUT or LOCAL\n",

@@ -148,39 +148,40 @@ static int merge_terms(int count, Exp** operands, C* coefs, Add add) {
   return n;
 }
 
-Exp* NetCtr::operator()(OperatorCode op, int count, Exp** operands, Fract* coefs, Fract constant) {
-  if (op != RCL_n) internal_error("NetCtr::operator() RCL_n was expected");
-  int n = merge_terms(count, operands, coefs, [](const Fract& x, const Fract& y) { return x + y; });
+static const Fract* coefs_of(const Exp* e, const Fract*) { return e->fract_coefs; }
+static const int32_t* coefs_of(const Exp* e, const int32_t*) { return e->int_coefs; }
+static Fract constant_of(const Exp* e, const Fract&) { return e->fract_const; }
+static int32_t constant_of(const Exp* e, int32_t) { return e->int_const; }
+
+template <class C, class Add>
+Exp* NetCtr::combination(OperatorCode op, int count, Exp** operands, C* coefs, C constant,
+                         Add add) {
+  int n = merge_terms(count, operands, coefs, add);
   unsigned bk = nary_bucket(n, operands);
   for (CountedList* c = buckets[bk]; c; c = c->next()) {
     Exp* e = c->ptr<Exp>();
-    if (e->op != RCL_n || !same_operands(e, n, operands) || e->fract_const != constant) continue;
-    bool same = true;
-    for (int i = 0; i < n && same; i++) same = e->fract_coefs[i] == coefs[i];
-    if (same) return e;
+    if (e->op != op || !same_operands(e, n, operands) || !(constant_of(e, constant) == constant))
+      continue;
+    const C* ec = coefs_of(e, coefs);
+    if (std::equal(coefs, coefs + n, ec)) return e;
   }
-  Exp* e = new Exp(RCL_n, n, operands, coefs, constant);
+  Exp* e = new Exp(op, n, operands, coefs, constant);
   push(bk, e);
   return e;
+}
+
+Exp* NetCtr::operator()(OperatorCode op, int count, Exp** operands, Fract* coefs, Fract constant) {
+  if (op != RCL_n) internal_error("NetCtr::operator() RCL_n was expected");
+  return combination(op, count, operands, coefs, constant,
+                     [](const Fract& x, const Fract& y) { return x + y; });
 }
 
 Exp* NetCtr::operator()(OperatorCode op, int count, Exp** operands, int32_t* coefs,
                         int32_t constant) {
   if (op != ICL_n) internal_error("NetCtr::operator() ICL_n was expected");
-  int n = merge_terms(count, operands, coefs, [](int32_t x, int32_t y) {
+  return combination(op, count, operands, coefs, constant, [](int32_t x, int32_t y) {
     return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y));
   });
-  unsigned bk = nary_bucket(n, operands);
-  for (CountedList* c = buckets[bk]; c; c = c->next()) {
-    Exp* e = c->ptr<Exp>();
-    if (e->op != ICL_n || !same_operands(e, n, operands) || e->int_const != constant) continue;
-    bool same = true;
-    for (int i = 0; i < n && same; i++) same = e->int_coefs[i] == coefs[i];
-    if (same) return e;
-  }
-  Exp* e = new Exp(ICL_n, n, operands, coefs, constant);
-  push(bk, e);
-  return e;
 }
 
 Exp* NetCtr::new_exp() { return new Exp(); }

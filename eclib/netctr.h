@@ -63,6 +63,9 @@ public:
 private:
   void push(unsigned bucket, Exp* e);
   Exp* find_unary(OperatorCode op, Exp* a, int k, unsigned bucket) const;
+  // Both forms of operator(): merge the terms, then find or make the node.
+  template <class C, class Add>
+  Exp* combination(OperatorCode op, int count, Exp** operands, C* coefs, C constant, Add add);
 };
 
 #endif

@@ -95,13 +95,23 @@ Edge ite_rec(Edge f, Edge g, Edge h) {
   return r;
 }
 
+// The literal of v is made first, also when it is not needed, so that the
+// nodes made (and counted) are those of ite on that literal.
 Edge ite_var_rec(int v, Edge g, Edge h) {
-  if (g == h) return g;
-  if (v < var_of(g) && v < var_of(h)) return find_or_add_node(v, g, h);
+  push_root(g);
+  push_root(h);
   const Edge x = ithvar_edge(v);
-  push_root(x);
-  const Edge r = ite_rec(x, g, h);
-  pop_roots(1);
+  Edge r;
+  if (g == h) {
+    r = g;
+  } else if (v < var_of(g) && v < var_of(h)) {
+    r = find_or_add_node(v, g, h);  // what ite makes of a literal above g and h
+  } else {
+    push_root(x);
+    r = ite_rec(x, g, h);
+    pop_roots(1);
+  }
+  pop_roots(2);
   return r;
 }
 
@@ -215,8 +225,7 @@ GBdd GBdd::ite(const GBdd& f, const GBdd& g, const GBdd& h) {
 }
 
 GBdd GBdd::ite_var(int v, const GBdd& g, const GBdd& h) {
-  if (g.edge_ == h.edge_) return g;
-  if (g.edge_ == 0 || h.edge_ == 0) return GBdd();
+  if (g.edge_ == 0 || h.edge_ == 0) return g.edge_ == h.edge_ ? g : GBdd();
   ensure_ready();
   RootScope scope;
   return GBdd(ite_var_rec(v, g.edge_, h.edge_));

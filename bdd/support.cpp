@@ -16,6 +16,7 @@ Edge support_rec(Edge f) {
   const Edge st = support_rec(then_of(f));
   push_root(st);
   r = or_rec(r, st);
+  M.root_count = depth;  // the literal and the support of the then side are no longer needed
   push_root(r);
   const Edge se = support_rec(else_of(f));
   push_root(se);

@@ -41,12 +41,42 @@ TEST(NodeMemory, EqualChildrenMakeNoNode) {
 }
 
 TEST(NodeMemory, ComplementedChildrenShareTheNode) {
-  const GBdd t = GBdd::bdd_or(GBdd::ithvar(4), GBdd::ithvar(6)), e = GBdd::ithvar(5);
+  const GBdd t = GBdd::bdd_or(GBdd::ithvar(4), GBdd::ithvar(6)), e = GBdd::ithvar(5), x2 = GBdd::ithvar(2);
   const GBdd plain = GBdd::ite_var(2, t, e);
   const std::int64_t before = GBdd::nb_allocated_nodes();
   const GBdd negated = GBdd::ite_var(2, !t, !e);
   EXPECT_EQ(GBdd::nb_allocated_nodes(), before);
   EXPECT_EQ(negated, !plain);
+}
+
+// ite_var is ite on the literal of its variable: the literal is made (and
+// counted) even when the result does not contain it; so are the literals of
+// the variables that shift and smooth put on top.
+TEST(NodeMemory, IteVarMakesTheLiteralOfItsVariable) {
+  const GBdd g = GBdd::ithvar(next_var + 50), x = GBdd::ithvar(next_var + 51);
+  const GBdd pair = GBdd::bdd_and(g, x);
+  const int v = next_var;
+  next_var += 100;
+  std::int64_t before = GBdd::nb_allocated_nodes();
+  const GBdd r = GBdd::ite_var(v, g, GBdd::bdd_false());
+  EXPECT_EQ(GBdd::nb_allocated_nodes(), before + 2);  // the literal and the result
+  EXPECT_EQ(r, GBdd::bdd_and(GBdd::ithvar(v), g));
+  before = GBdd::nb_allocated_nodes();
+  EXPECT_EQ(GBdd::ite_var(v + 1, g, g), g);
+  EXPECT_EQ(GBdd::nb_allocated_nodes(), before + 1);
+  // pair is (v + 50) and (v + 51); shifted by 10, both literals and the new top node.
+  before = GBdd::nb_allocated_nodes();
+  const GBdd shifted = GBdd::shift(pair, 10);
+  EXPECT_EQ(GBdd::nb_allocated_nodes(), before + 3);
+  // smooth of (v + 80) and (v + 81) and (v + 82) by v + 81 puts v + 80 back on
+  // top through ite_var; the collection frees the literal of v + 80.
+  const GBdd z = GBdd::ithvar(v + 82), yz = GBdd::bdd_and(GBdd::ithvar(v + 81), z);
+  const GBdd top = GBdd::ite_var(v + 80, yz, GBdd::bdd_false());
+  GBdd::garbage_collect();
+  before = GBdd::nb_allocated_nodes();
+  const GBdd smoothed = GBdd::smooth(top, v + 81);
+  EXPECT_EQ(GBdd::nb_allocated_nodes(), before + 2);
+  EXPECT_EQ(smoothed, GBdd::bdd_and(GBdd::ithvar(v + 80), z));
 }
 
 TEST(NodeMemory, CollectionsKeepWhatHandlesReach) {

@@ -119,6 +119,7 @@ TEST(PrintNodes, BooleanAndMultiTerminalNodes) {
   // The complement does not change the listing of the nodes.
   EXPECT_EQ(stdout_of([&] { GBdd::print_nodes(!f); }), expected);
 
+  const GBdd x70 = x(70), x65 = x(65);  // the literals that ite_var makes first
   const int m = next_number();
   const GBdd l1 = GBdd::leaf(0x1000);                                   // m
   const GBdd l2 = GBdd::leaf(0x2000);                                   // m + 1
@@ -170,7 +171,7 @@ TEST_F(PrintSop, CallerStringsAndNames) {
   EXPECT_EQ(printed([&](std::FILE* out) { GBdd::print_sop_names(GBdd::bdd_true(), out, names); }), "T");
   EXPECT_EQ(printed([&](std::FILE* out) { GBdd::print_sop_names(GBdd::bdd_false(), out, names); }), "F");
   EXPECT_EQ(printed([&](std::FILE* out) {
-              GBdd::print_sop(f, out, [](int v) { return "v" + std::to_string(v); });
+              GBdd::print_sop(f, out, [](int v) { return std::string("v").append(std::to_string(v)); });
             }),
             "(+v0 and not v1) or (+v2)");
 }

@@ -144,3 +144,29 @@ TEST(PNetInterface, RanksClampAtTheLargestSum) {
   EXPECT_EQ(p->nb_conds(), 1);
   EXPECT_EQ(p->nb_statevars(), 0);
 }
+
+// Classes are numbered by the first appearance of each operator among the
+// newest nodes, split classes take the next numbers, and without
+// minimisation the newest node is class 1. Nodes are created in the order
+// and(a, b), not(a), and(b, a), not(b).
+TEST(PNetInterface, ClassNumbers) {
+  const char* text =
+      "node n (a, b : bool) returns (o1, o2, o3, o4 : bool);\n"
+      "let o1 = a and b; o2 = not a; o3 = b and a; o4 = not b; tel\n";
+  struct Case {
+    int nomin;
+    int numbers[4];
+    bool shared;  // o1 and o3 are one node
+  } cases[] = {
+      {0, {2, 1, 2, 3}, true},
+      {1, {4, 3, 2, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nomin);
+    PNetInterface* p = load(text, c.nomin);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(p->output(i)->number, c.numbers[i]) << "o" << i + 1;
+    EXPECT_EQ(p->output(0) == p->output(2), c.shared);
+    // the head of the and class is the oldest node: its operand order stays
+    EXPECT_EQ(p->output(0)->args[0], input(p, "a"));
+  }
+}

@@ -1,6 +1,7 @@
 #include "verifier/selvic.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -263,6 +264,8 @@ void Selvic::relevant_statevars() {
 }
 
 int Selvic::enumerative_method() {
+    const bool debug = settings_->debug() != 0;
+    if (debug) print_linear_tables();
     int number;
     const uint32_t* bits;
     GBdd diagram;
@@ -274,11 +277,53 @@ int Selvic::enumerative_method() {
         }
         for (BddList* l = work_invariants_; l; l = l->next) {
             GBdd q = linear_simplify(GBdd::impl(p, automaton_->cofactor_state(l->value, bits)));
+            if (debug) std::printf("\nSTATE %d :\n", number);
             if (q != GBdd::bdd_true()) {
+                if (debug) {
+                    std::printf("PROPERTY :\n");
+                    GBdd::print_tree_stdout(q);
+                }
                 verbose_printf("\n");
                 return 0;
             }
+            if (debug)
+                GBdd::print_tree(diagram, stdout, [](std::FILE* out, GBddDatum successor) {
+                    std::fprintf(out, "goto %d\n", int(successor));
+                });
         }
     }
     return 1;
+}
+
+// A BDD of at most 50 nodes in full: a sum of products when it is purely
+// Boolean, else a tree whose leaves show their expressions.
+void Selvic::print_formula(const GBdd& f) {
+    std::int64_t size = f.size();
+    if (size > 50) {
+        std::printf("(huge formula : %d nodes)\n", int(size));
+        return;
+    }
+    std::printf("(simple formula : %d nodes)\n", int(size));
+    if (!f.is_boolean()) {
+        GBdd::print_tree(f, stdout, [this](std::FILE* out, GBddDatum datum) { print_linear_leaf(out, datum); });
+    } else {
+        GBdd::print_sop_x(f);
+        std::printf("\n");
+    }
+}
+
+// Leaves hold expression nodes, printed as the program's text; the printer
+// writes on standard output, where the tables go.
+void Selvic::print_linear_leaf(std::FILE*, GBddDatum datum) {
+    program_->print_exp(reinterpret_cast<Exp*>(datum));
+}
+
+// Without linear conditions there are no linear variables beyond epsilon and
+// every condition of the program is listed with its BDD.
+void Selvic::print_linear_tables() {
+    std::printf("LINEAR VARIABLE 0 : EPS\n");
+    for (int i = 0; i < nb_conditions_; i++) {
+        std::printf("CONDITION %d (BDD ARG %d) :\n", i, condition_var_[i]);
+        print_formula(work_conditions_[i]);
+    }
 }

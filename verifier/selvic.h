@@ -2,6 +2,7 @@
 // property, translates the program into BDDs and runs the chosen method.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,11 @@ private:
     void search_linear_conditions();
     void relevant_statevars();
     int enumerative_method();
+
+    // Debug tables on standard output.
+    void print_formula(const GBdd& f);
+    void print_linear_leaf(std::FILE* out, GBddDatum datum);
+    void print_linear_tables();
 
     selvicArgs* settings_;
     PNetInterface* program_;

@@ -136,7 +136,6 @@ void selvicArgs::on_file(ArgsMng* m, int) {
 
 const char* selvicArgs::unsupported_option() const {
     static const char* const trace_names[] = {nullptr, "-tbdd", "-tcl", "-tnorm", "-treach", "-tsem", "-torder"};
-    if (debug_) return "-dbg";
     if (diagnosis_) return counter_model_file_ ? "-pavlunediag" : "-diag";
     if (trace_mode_ > 0 && trace_mode_ <= 6) return trace_names[trace_mode_];
     if (polyhedra_) return "-poly";

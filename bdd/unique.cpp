@@ -15,7 +15,9 @@ void init_node(Node* n, int v, Edge t, Edge e) {
     n->result[p] = 0;
   }
   NodeCold* c = cold_of(n);
-  c->number = ++M.serial;
+  // Only the node listing shows it: after 2^31 nodes it wraps.
+  M.serial = static_cast<std::int32_t>(static_cast<std::uint32_t>(M.serial) + 1u);
+  c->number = M.serial;
   c->visit = -1;
   for (int p = 0; p < 2; ++p) {
     c->slot_stamp[0][p] = c->slot_stamp[1][p] = -1;

@@ -171,13 +171,8 @@ void print_decls(const std::deque<Exp*>& bools, const std::deque<Exp*>& ints) {
   out->newline();
 }
 
-// The top of the property or of an assertion: a clocked flow takes the value
-// off_value where its clock is false.
-void print_top(Exp* e, bool definition, const char* off_value) {
-  if (!is_clocked(e) || (!definition && local_symbol(e))) {
-    print_exp(e, definition);
-    return;
-  }
+// A clocked flow with the value off_value where its clock is false.
+void print_clocked(Exp* e, const std::string& off_value) {
   piece("(if ");
   print_exp(e->arg(0), false);
   piece(" then ");
@@ -185,6 +180,13 @@ void print_top(Exp* e, bool definition, const char* off_value) {
   piece(" else ");
   piece(off_value);
   piece(")");
+}
+
+// The top of the property or of an assertion: a clocked flow takes the value
+// off_value where its clock is false.
+void print_top(Exp* e, bool definition, const char* off_value) {
+  if (!is_clocked(e) || (!definition && local_symbol(e))) print_exp(e, definition);
+  else print_clocked(e, off_value);
 }
 
 void print_binary(Exp* e, const char* op) {
@@ -350,6 +352,9 @@ void rec_marquage(Exp* e) {
   if (e->is_marked(name_key)) return;
   e->set_mark(name_key);
   if (!has_ta_form(e->op)) unexpected_operator(e);
+  // "/" of a ta file divides exactly; between integers it would turn the
+  // program's integer division into another program.
+  if (e->op == SLASH_n && pnet->type(e) == pnet->int_type()) unexpected_operator(e);
   switch (e->op) {
     case CONST_n:
       check_constant(e);
@@ -509,13 +514,7 @@ void print_transition(Exp* e) {
     print_exp(operand, false);
   } else if (is_clocked(operand) && !local_symbol(operand)) {
     // A memory keeps its value while its clock is false.
-    piece("(if ");
-    print_exp(operand->arg(0), false);
-    piece(" then ");
-    print_exp(operand->arg(1), false);
-    piece(" else ");
-    piece(name);
-    piece(")");
+    print_clocked(operand, name);
   } else {
     print_exp(operand, false);
   }

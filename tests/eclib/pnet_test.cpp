@@ -6,9 +6,22 @@
 #include <cstdio>
 #include <string>
 
+#include "eclib/ec_actions.h"
 #include "eclib/net.h"
 
 namespace {
+
+// Writes an ec text to a temporary file and parses it into a network.
+void parse(const char* text, Net* net, SymbolTable* symbols) {
+  char name[] = "/tmp/pnet_testXXXXXX";
+  int fd = mkstemp(name);
+  EXPECT_GE(fd, 0);
+  FILE* f = fdopen(fd, "w");
+  fputs(text, f);
+  fclose(f);
+  EXPECT_EQ(EcParse(name, net, symbols), 0);
+  unlink(name);
+}
 
 // Writes an ec text to a temporary file and loads it.
 PNetInterface* load(const char* text, int no_minimisation = 0, int simplify = 0) {
@@ -168,5 +181,30 @@ TEST(PNetInterface, ClassNumbers) {
     EXPECT_EQ(p->output(0) == p->output(2), c.shared);
     // the head of the and class is the oldest node: its operand order stays
     EXPECT_EQ(p->output(0)->args[0], input(p, "a"));
+  }
+}
+
+// Modes 0 to 2 minimise, 3 keeps every node; any other mode is refused once
+// the program is normalised.
+TEST(NormNetDeath, Modes) {
+  const char* text = "node n (a, b : bool) returns (o1, o2 : bool); let o1 = a and b; o2 = b and a; tel\n";
+  for (int mode : {0, 1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    SymbolTable* symbols = new SymbolTable();
+    NormNet* net = new NormNet(symbols, mode, 0);
+    parse(text, net, symbols);
+    net->normalise_and_minimise();
+    EXPECT_EQ(net->class_count, mode == 3 ? 2 : 1);
+  }
+  for (int mode : {-1, 4}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EXIT(
+        {
+          SymbolTable* symbols = new SymbolTable();
+          NormNet* net = new NormNet(symbols, mode, 0);
+          parse(text, net, symbols);
+          net->normalise_and_minimise();
+        },
+        ::testing::ExitedWithCode(1), "^  Error :\nunknown option\n$");
   }
 }

@@ -1,7 +1,9 @@
 #include "eclib/ec_actions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "eclib/ec_lexer.h"
 #include "eclib/messages.h"
@@ -103,12 +105,41 @@ Exp* NamedConst(int name) { return net->named_const(name); }
 Exp* IntConst(int name) { return net->int_literal(name); }
 Exp* RealConst(int name) { return net->real_literal(name); }
 
-Exp* Unary(OperatorCode op, Exp* a) { return net->make_unary(op, a); }
-Exp* Binary(OperatorCode op, Exp* a, Exp* b) { return net->make_binary(op, a, b); }
-Exp* Ternary(OperatorCode op, Exp* a, Exp* b, Exp* c) { return net->make_ternary(op, a, b, c); }
-Exp* Nary(OperatorCode op, CountedList* list) { return net->make_nary(op, list); }
+namespace {
 
-Exp* Call(int function, Exp* argument) { return net->make_unary_int(CALL_n, argument, function); }
+// Nesting depth of the nodes built by the parser (leaves are 0). Every pass
+// over an expression recurses on its operands, so a deeper expression would
+// overflow the process stack; left-nested chains such as x + x + ... never
+// fill the parser stack, hence this separate limit.
+std::unordered_map<const Exp*, int> node_depth;
+
+int depth_of(const Exp* e) {
+  auto it = node_depth.find(e);
+  return it == node_depth.end() ? 0 : it->second;
+}
+
+Exp* with_depth(Exp* e) {
+  int d = 0;
+  for (int i = 0; i < e->arity; i++) d = std::max(d, depth_of(e->args[i]));
+  if (d >= EC_MAX_EXP_DEPTH)
+    fatal_error("expression nested more than %d levels deep, line %d", EC_MAX_EXP_DEPTH,
+                ec_lex_line);
+  node_depth[e] = d + 1;
+  return e;
+}
+
+}  // namespace
+
+Exp* Unary(OperatorCode op, Exp* a) { return with_depth(net->make_unary(op, a)); }
+Exp* Binary(OperatorCode op, Exp* a, Exp* b) { return with_depth(net->make_binary(op, a, b)); }
+Exp* Ternary(OperatorCode op, Exp* a, Exp* b, Exp* c) {
+  return with_depth(net->make_ternary(op, a, b, c));
+}
+Exp* Nary(OperatorCode op, CountedList* list) { return with_depth(net->make_nary(op, list)); }
+
+Exp* Call(int function, Exp* argument) {
+  return with_depth(net->make_unary_int(CALL_n, argument, function));
+}
 
 Exp* CallList(int function, CountedList* arguments) {
   return Call(function, Nary(TUPLE_n, arguments));
@@ -170,5 +201,7 @@ int EcParse(const char* file_name, Net* net, SymbolTable* symbols) {
   }
   ecnet::SetCurrent(net, symbols);
   EcLexStart(f);
-  return ecparse();
+  int status = ecparse();
+  ecnet::node_depth.clear();
+  return status;
 }

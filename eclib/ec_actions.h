@@ -17,6 +17,9 @@ int EcParse(const char* file_name, Net* net, SymbolTable* symbols);
 // doubles up to this limit. 200 by default (no growth).
 extern int ec_parser_max_depth;
 const int EC_PARSER_INIT_DEPTH = 200;
+// Deepest expression the parser builds; a deeper one ends with a fatal error
+// naming the line.
+const int EC_MAX_EXP_DEPTH = 10000;
 
 namespace ecnet {
 

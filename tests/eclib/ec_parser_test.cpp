@@ -304,6 +304,23 @@ TEST(EcParser, StackLimit) {
   ec_parser_max_depth = EC_PARSER_INIT_DEPTH;
 }
 
+// "o = x op x op ... op x" with n operators: a left-nested chain n deep that
+// never fills the parser stack.
+std::string left_chain(const char* op, int n) {
+  std::string text = "node n (x : int) returns (o : int);\nlet\no = x";
+  for (int i = 0; i < n; i++) text += op;
+  return text + "; tel\n";
+}
+
+TEST(EcParserDeathTest, ExpressionDepthLimit) {
+  for (const char* op : {" + x", " -> x", " and x", " when x"}) {
+    EXPECT_EQ(ParsedNet(left_chain(op, EC_MAX_EXP_DEPTH)).status, 0) << op;
+    EXPECT_EXIT(ParsedNet(left_chain(op, EC_MAX_EXP_DEPTH + 1)), testing::ExitedWithCode(1),
+                "^  Error :\nexpression nested more than 10000 levels deep, line 3\n$")
+        << op;
+  }
+}
+
 TEST(EcParser, CannotOpenFile) {
   SymbolTable symbols;
   Net net(&symbols);

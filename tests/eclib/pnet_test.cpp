@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "eclib/ec_actions.h"
 #include "eclib/net.h"
@@ -206,5 +210,124 @@ TEST(NormNetDeath, Modes) {
           net->normalise_and_minimise();
         },
         ::testing::ExitedWithCode(1), "^  Error :\nunknown option\n$");
+  }
+}
+
+namespace {
+
+// Step-by-step evaluation of the final network of a Boolean program: memories
+// start false, INIT_n flags true until their clock has been true once.
+struct Simulator {
+  PNetInterface* p;
+  std::map<Exp*, bool> state;  // LAST_n and INIT_n nodes
+  std::map<Exp*, bool> now;
+  std::map<int, bool> inputs;
+
+  explicit Simulator(PNetInterface* program) : p(program) {
+    std::vector<Exp*> todo;
+    for (int i = 0; i < p->nb_outputs(); i++) todo.push_back(p->output(i));
+    std::set<Exp*> seen;
+    while (!todo.empty()) {
+      Exp* e = todo.back();
+      todo.pop_back();
+      if (!seen.insert(e).second) continue;
+      if (e->op == LAST_n) state[e] = false;
+      if (e->op == INIT_n) state[e] = true;
+      for (int i = 0; i < e->arity; i++) todo.push_back(e->args[i]);
+    }
+  }
+
+  bool value(Exp* e) {
+    auto m = now.find(e);
+    if (m != now.end()) return m->second;
+    bool v = false;
+    switch (e->op) {
+      case CONST_n: v = e == p->true_exp(); break;
+      case INPUT_n: v = inputs.at(e->ident); break;
+      case LAST_n:
+      case INIT_n: v = state.at(e); break;
+      case NOT_n: v = !value(e->args[0]); break;
+      case AND_n: v = value(e->args[0]) && value(e->args[1]); break;
+      case OR_n: v = value(e->args[0]) || value(e->args[1]); break;
+      case XOR_n: v = value(e->args[0]) != value(e->args[1]); break;
+      case EQUAL_n: v = value(e->args[0]) == value(e->args[1]); break;
+      case IF_n: v = value(e->args[0]) ? value(e->args[1]) : value(e->args[2]); break;
+      default: ADD_FAILURE() << "unexpected " << op_name(e->op);
+    }
+    return now[e] = v;
+  }
+
+  std::vector<bool> step() {
+    std::vector<bool> out;
+    for (int i = 0; i < p->nb_outputs(); i++) out.push_back(value(p->output(i)));
+    std::map<Exp*, bool> next;
+    for (auto& [e, v] : state)
+      next[e] = e->op == LAST_n ? value(e->args[0]) : v && !value(e->args[0]);
+    state = next;
+    now.clear();
+    return out;
+  }
+};
+
+// A random Boolean expression over the inputs, the earlier variables and,
+// under pre, any variable.
+std::string random_exp(std::mt19937& g, int self, int nvars, int depth) {
+  auto pick = [&](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
+  auto var = [&](bool any) {
+    int n = any ? nvars : self;
+    return n > 0 && pick(2) ? "x" + std::to_string(pick(n)) : std::string(1, "abc"[pick(3)]);
+  };
+  if (depth == 0) return pick(8) == 0 ? (pick(2) ? "true" : "false") : var(false);
+  std::string l = random_exp(g, self, nvars, depth - 1);
+  std::string r = random_exp(g, self, nvars, depth - 1);
+  switch (pick(9)) {
+    case 0: return "not (" + l + ")";
+    case 1: return "(" + l + ") and (" + r + ")";
+    case 2: return "(" + l + ") or (" + r + ")";
+    case 3: return "(" + l + ") xor (" + r + ")";
+    case 4: return "(" + l + ") = (" + r + ")";
+    case 5: return "if " + l + " then " + r + " else " + var(false);
+    case 6: return "pre (" + var(true) + ")";
+    case 7: return "(" + l + ") -> pre (" + (pick(2) ? var(true) : r) + ")";
+    default: return l;
+  }
+}
+
+}  // namespace
+
+// Minimisation and Boolean simplification change the network, never what it
+// computes: random programs with memories give the same outputs, step by
+// step, with and without them.
+TEST(NormNet, MinimisationKeepsTheFunction) {
+  std::mt19937 g(20261214);
+  const int nvars = 8;
+  for (int n = 0; n < 150; n++) {
+    std::string text = "node r (a, b, c : bool) returns (";
+    for (int i = 0; i < nvars; i++) text += (i ? ", x" : "x") + std::to_string(i);
+    text += " : bool);\nlet\n";
+    for (int i = 0; i < nvars; i++)
+      text += "  x" + std::to_string(i) + " = " + random_exp(g, i, nvars, 3) + ";\n";
+    text += "tel\n";
+    SCOPED_TRACE(text);
+    PNetInterface* plain = load(text.c_str(), 1, 0);
+    PNetInterface* variants[] = {load(text.c_str(), 0, 0), load(text.c_str(), 0, 1)};
+    std::vector<unsigned> stimuli;
+    for (int s = 0; s < 12; s++) stimuli.push_back(g() % 8);
+    Simulator ref(plain);
+    std::vector<std::vector<bool>> expected;
+    for (unsigned in : stimuli) {
+      ref.inputs = {{plain->input_ident(0), (in & 1) != 0}, {plain->input_ident(1), (in & 2) != 0},
+                    {plain->input_ident(2), (in & 4) != 0}};
+      expected.push_back(ref.step());
+    }
+    for (PNetInterface* v : variants) {
+      Simulator sim(v);
+      for (size_t s = 0; s < stimuli.size(); s++) {
+        unsigned in = stimuli[s];
+        sim.inputs = {{v->input_ident(0), (in & 1) != 0}, {v->input_ident(1), (in & 2) != 0},
+                      {v->input_ident(2), (in & 4) != 0}};
+        ASSERT_EQ(sim.step(), expected[s]) << "step " << s;
+      }
+    }
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <string>
 
 #include "tests/eclib/ec_read_support.h"
@@ -314,7 +316,17 @@ std::string left_chain(const char* op, int n) {
 
 TEST(EcParserDeathTest, ExpressionDepthLimit) {
   for (const char* op : {" + x", " -> x", " and x", " when x"}) {
-    EXPECT_EQ(ParsedNet(left_chain(op, EC_MAX_EXP_DEPTH)).status, 0) << op;
+    {
+      // the deepest expression accepted is typed and printed without exhausting the stack
+      ParsedNet p(left_chain(op, EC_MAX_EXP_DEPTH));
+      ASSERT_EQ(p.status, 0) << op;
+      EXPECT_EQ(p.net.type(p.def("o")), p.net.int_type());
+      Exp* deepest = p.def("o")->arg(0);
+      EXPECT_NE(p.net.type(deepest), nullptr);
+      EXPECT_EQ(exp_text(deepest, &p.symbols, Printer::IPRINT, INT_MAX).size(),
+                (std::strlen(op) + 2) * (EC_MAX_EXP_DEPTH - 1) + 1)
+          << op;
+    }
     EXPECT_EXIT(ParsedNet(left_chain(op, EC_MAX_EXP_DEPTH + 1)), testing::ExitedWithCode(1),
                 "^  Error :\nexpression nested more than 10000 levels deep, line 3\n$")
         << op;

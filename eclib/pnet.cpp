@@ -1,6 +1,7 @@
 #include "eclib/pnet.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -134,7 +135,11 @@ bool PNetInterface::is_cond(Exp* e) {
 // ---------------------------------------------------------------------------
 // Ranks
 
-static const int64_t RANK_LIMIT = 2147483646;
+// A sum of ranks past the int range becomes one less than the largest int.
+static int64_t add_ranks(int64_t sum, int64_t rank) {
+  sum += rank;
+  return sum > INT32_MAX ? INT32_MAX - 1 : sum;
+}
 
 int PNetInterface::rank(Exp* root) {
   if (rank_key < 0) rank_key = new_mark();
@@ -171,7 +176,7 @@ int PNetInterface::rank(Exp* root) {
     if (f.next < f.e->arity) {
       Exp* o = f.e->args[f.next++];
       int64_t known = 0;
-      if (!enter(o, known)) f.sum = std::min(f.sum + known, RANK_LIMIT);
+      if (!enter(o, known)) f.sum = add_ranks(f.sum, known);
       continue;
     }
     int64_t result;
@@ -184,7 +189,7 @@ int PNetInterface::rank(Exp* root) {
     stack.pop_back();
     if (stack.empty()) return static_cast<int>(result);
     Frame& p = stack.back();
-    p.sum = std::min(p.sum + result, RANK_LIMIT);
+    p.sum = add_ranks(p.sum, result);
   }
 }
 

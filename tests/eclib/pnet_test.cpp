@@ -139,15 +139,18 @@ TEST(PNetInterface, LocalsNameTheirNodes) {
 }
 
 // Ranks count atom occurrences through shared nodes, so they double at each
-// level of l(n+1) = l(n) and l(n); past the int range they stay at the clamp.
+// level of l(n+1) = l(n) and l(n); a sum past the int range becomes one less
+// than the largest int, a sum of exactly the largest int stays.
 TEST(PNetInterface, RanksClampAtTheLargestSum) {
-  std::string text = "node n (a : bool) returns (o : bool);\nvar";
+  std::string text = "node n (a : bool) returns (o, s, t : bool);\nvar";
   for (int k = 1; k <= 34; k++) text += (k > 1 ? ", l" : " l") + std::to_string(k);
   text += " : bool;\nlet\n  l1 = a and a;\n";
   for (int k = 2; k <= 34; k++)
     text += "  l" + std::to_string(k) + " = l" + std::to_string(k - 1) + " and l" +
             std::to_string(k - 1) + ";\n";
-  text += "  o = l34 and l33;\ntel\n";
+  text += "  o = l34 and l33;\n  s = a";  // 1 + 2 + 4 + ... + 2^30
+  for (int k = 1; k <= 30; k++) text += " and l" + std::to_string(k);
+  text += ";\n  t = s and a;\ntel\n";
   PNetInterface* p = load(text.c_str());
   p->compute_ranks();
   ASSERT_EQ(p->nb_locals(), 34);
@@ -156,6 +159,8 @@ TEST(PNetInterface, RanksClampAtTheLargestSum) {
   EXPECT_EQ(p->rank(p->local(30)), 2147483646);  // 2^31 does not fit
   EXPECT_EQ(p->rank(p->local(33)), 2147483646);
   EXPECT_EQ(p->rank(p->output(0)), 2147483646);
+  EXPECT_EQ(p->rank(p->output(1)), 2147483647);
+  EXPECT_EQ(p->rank(p->output(2)), 2147483646);
   // numbering walks the clamped ranks; without the dummy flag no state variable
   p->select_bdd_args(0);
   EXPECT_EQ(p->nb_conds(), 1);

@@ -1,5 +1,6 @@
 #include "eclib/ec_lexer.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,6 +75,11 @@ int pair_token(int first, int second) {
 
 void EcGetChar() {
   int c = getc(ec_lex_file);
+  if (c == EOF && ferror(ec_lex_file)) {
+    // a failed read is not the end of the program: the text read so far is incomplete
+    printf("trenix lex error : read error (%s), line '%d'\n", strerror(errno), ec_lex_line);
+    lex_error_exit();
+  }
   ec_lex_char_count++;
   if (c == 0) printf("ICI (car %d)\n", ec_lex_char_count);
   if (c == '\n') ec_lex_line++;

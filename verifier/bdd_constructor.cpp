@@ -1,6 +1,9 @@
 #include "verifier/bdd_constructor.h"
 
+#include <sys/resource.h>
+
 #include <climits>
+#include <cstddef>
 
 #include "eclib/messages.h"
 #include "eclib/netctr.h"
@@ -24,8 +27,25 @@ void split(const GBdd& f, int v, GBdd& then_side, GBdd& else_side) {
 
 }  // namespace
 
+namespace {
+
+// The stack that the translation may use below the frame it starts from: the
+// process limit less a reserve for the BDD operations and the error report.
+size_t translation_stack() {
+    constexpr size_t kReserve = size_t(1) << 20;
+    constexpr size_t kUnlimited = size_t(1) << 30;
+    rlimit limit;
+    size_t total = 8 * kReserve;
+    if (getrlimit(RLIMIT_STACK, &limit) == 0)
+        total = limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kUnlimited ? kUnlimited : size_t(limit.rlim_cur);
+    return total > 2 * kReserve ? total - kReserve : total / 2;
+}
+
+}  // namespace
+
 BddConstructor::BddConstructor(NetCtr* builder, NetSemantic* semantic)
-    : builder_(builder), semantic_(semantic), nil_(GBdd::leaf(reinterpret_cast<GBddDatum>(builder->nil_exp()))) {}
+    : builder_(builder), semantic_(semantic), nil_(GBdd::leaf(reinterpret_cast<GBddDatum>(builder->nil_exp()))),
+      stack_limit_(static_cast<const char*>(__builtin_frame_address(0)) - translation_stack()) {}
 
 Exp* BddConstructor::rewritten(Exp* e) const { return semantic_ ? semantic_->apply(e) : e; }
 
@@ -33,6 +53,9 @@ GBdd BddConstructor::build(Exp* e) {
     if (e == builder_->true_exp()) return GBdd::bdd_true();
     if (e == builder_->false_exp()) return GBdd::bdd_false();
     if (e == builder_->nil_exp()) return nil_;
+    // The stack grows downwards on every platform this runs on.
+    if (static_cast<const char*>(__builtin_frame_address(0)) < stack_limit_)
+        fatal_error("expression nested too deeply to be translated into bdds");
     GBdd r;
     if (is_argument(e)) r = argument_bdd(e);
     else if (is_leaf(e)) r = leaf_bdd(e);

@@ -38,6 +38,13 @@ protected:
     GBdd nil_;
 
 private:
+    // The translation recurses once per level of expression nesting: past
+    // this frame address the process stack would run out.
+    const char* stack_limit_;
+
+protected:
+
+private:
     enum Terminal { T_NONE, T_AND, T_OR, T_IMPL, T_EQUAL, T_DIFF, T_NIL };
 
     GBdd translate(Exp* e);

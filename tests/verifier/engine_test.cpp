@@ -1,6 +1,7 @@
 // The expression-to-BDD translation and the enumerative automaton
 // constructor, on hand-built expressions and next-state functions.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <map>
 #include <vector>
@@ -136,6 +137,21 @@ TEST_F(Translation, MultiTerminalValues) {
 TEST_F(Translation, UnexpectedOperator) {
     Exp* pre = world().ctr.make_unary(PRE_n, x);
     EXPECT_EXIT(build(pre), testing::ExitedWithCode(1), "BddConstructor: unexpected operator PRE_n");
+}
+
+// Nesting that would exhaust the process stack (of 8 MB here) is reported,
+// not a crash.
+TEST_F(Translation, NestingDeeperThanTheStack) {
+    Exp* e = x;
+    for (int i = 0; i < 100000; i++) e = bin(i % 2 ? AND_n : OR_n, e, i % 3 ? y : z);
+    auto run = [&] {
+        rlimit stack;
+        getrlimit(RLIMIT_STACK, &stack);
+        stack.rlim_cur = size_t(8) << 20;
+        setrlimit(RLIMIT_STACK, &stack);
+        build(e);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(1), "expression nested too deeply to be translated into bdds");
 }
 
 // ------------------------------------------------------------- automaton

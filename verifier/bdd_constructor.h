@@ -38,13 +38,6 @@ protected:
     GBdd nil_;
 
 private:
-    // The translation recurses once per level of expression nesting: past
-    // this frame address the process stack would run out.
-    const char* stack_limit_;
-
-protected:
-
-private:
     enum Terminal { T_NONE, T_AND, T_OR, T_IMPL, T_EQUAL, T_DIFF, T_NIL };
 
     GBdd translate(Exp* e);
@@ -63,6 +56,9 @@ private:
 
     OperatorCode op_ = ERROR_n;
     Terminal terminal_ = T_NONE;
+    // The translation recurses once per level of expression nesting: past
+    // this frame address the process stack would run out.
+    const char* stack_limit_;
 };
 
 // The translator of the verifier: registered conditions and state variables

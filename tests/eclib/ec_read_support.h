@@ -10,6 +10,22 @@
 #include "eclib/ec_actions.h"
 #include "eclib/net.h"
 
+// An ec text written to a temporary file, removed when this goes out of scope.
+struct TempEcFile {
+  char name[32] = "/tmp/ec_test_XXXXXX";
+
+  explicit TempEcFile(const std::string& text) {
+    int fd = mkstemp(name);
+    if (fd < 0) return;
+    FILE* f = fdopen(fd, "w");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  ~TempEcFile() { remove(name); }
+  TempEcFile(const TempEcFile&) = delete;
+  TempEcFile& operator=(const TempEcFile&) = delete;
+};
+
 // A Net read from a text, with its own symbol table.
 struct ParsedNet {
   SymbolTable symbols;
@@ -17,14 +33,9 @@ struct ParsedNet {
   int status = -1;  // EcParse's result
 
   explicit ParsedNet(const std::string& text) {
-    char name[] = "/tmp/ec_read_test_XXXXXX";
-    int fd = mkstemp(name);
-    FILE* f = fdopen(fd, "w");
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
+    TempEcFile file(text);
     ecnet::need_int2real = ecnet::need_real2int = true;  // one parse per process in the tools
-    status = EcParse(name, &net, &symbols);
-    remove(name);
+    status = EcParse(file.name, &net, &symbols);
   }
 
   int sym(const char* name) { return symbols.lookup("%s", name); }

@@ -1,7 +1,6 @@
 #include "eclib/pnet.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -12,32 +11,20 @@
 
 #include "eclib/ec_actions.h"
 #include "eclib/net.h"
+#include "tests/eclib/ec_read_support.h"
 
 namespace {
 
 // Writes an ec text to a temporary file and parses it into a network.
 void parse(const char* text, Net* net, SymbolTable* symbols) {
-  char name[] = "/tmp/pnet_testXXXXXX";
-  int fd = mkstemp(name);
-  EXPECT_GE(fd, 0);
-  FILE* f = fdopen(fd, "w");
-  fputs(text, f);
-  fclose(f);
-  EXPECT_EQ(EcParse(name, net, symbols), 0);
-  unlink(name);
+  TempEcFile file(text);
+  EXPECT_EQ(EcParse(file.name, net, symbols), 0);
 }
 
 // Writes an ec text to a temporary file and loads it.
 PNetInterface* load(const char* text, int no_minimisation = 0, int simplify = 0) {
-  char name[] = "/tmp/pnet_testXXXXXX";
-  int fd = mkstemp(name);
-  EXPECT_GE(fd, 0);
-  FILE* f = fdopen(fd, "w");
-  fputs(text, f);
-  fclose(f);
-  PNetInterface* p = new PNetInterface(name, no_minimisation, simplify);
-  unlink(name);
-  return p;
+  TempEcFile file(text);
+  return new PNetInterface(file.name, no_minimisation, simplify);
 }
 
 Exp* input(PNetInterface* p, const char* name) {

@@ -38,7 +38,7 @@ asan: deps
 check: test asan
 
 bench:
-	@bash tools/install-deps libbdd-dev
+	@bash tools/install-deps libbdd-dev libppl-dev libcdd-dev
 	@cmake -S . -B $(BENCHB) $(GEN) -DCMAKE_BUILD_TYPE=Release -DECTOOLS_BENCH=ON > /dev/null
 	@cmake --build $(BENCHB) -j $(JOBS)
 	@bash bench/run-all $(BENCHB)

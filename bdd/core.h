@@ -155,7 +155,7 @@ struct Manager {
   bool collecting = false;
   bool slot0_used = false;  // slot 0 written since the last collection
   bool slot1_used = false;  // slot 1 ever written
-  void (*error_handler)() = nullptr;  // null: end the process with exit code 1
+  void (*error_handler)() = nullptr;  // null: throw the error
 };
 
 extern constinit Manager M;

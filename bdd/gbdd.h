@@ -63,14 +63,15 @@ public:
   static void put_mark(const GBdd& f, int key, int value);
   static int get_mark(const GBdd& f, int key);
 
-  // Runs after every internal error; the default ends the process with exit
-  // code 1. When a replaced handler returns, the failing operation yields the
-  // undefined BDD.
+  // Runs after every internal error; without one the error is thrown as an
+  // `EcError` (exit code 1) that the program's main prints. When a replaced
+  // handler returns, the failing operation yields the undefined BDD.
   static void set_error_handler(void (*handler)());
   static int set_verbose(int flag);  // returns the previous flag
   static void check_alive_list(const GBdd* handle);
 
-  // "Internal Error :\n", text, "\n" on stderr, then the error handler.
+  // "Internal Error :\n", text, "\n" on stderr, then the error handler; or,
+  // with no handler, that text thrown as an internal `EcError`.
   static void internal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
   // "Gbdd Warning :\n", text, "\n" on stderr.
   static void warning(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 
 #include <sys/mman.h>
 
 #include "bdd/core.h"
+#include "eclib/error.h"
 
 namespace gbdd {
 
@@ -84,18 +87,13 @@ bool init_manager(int page_size, Datum true_datum, Datum false_datum) {
   return true;
 }
 
-void report(const char* title, const char* format, va_list args) {
-  std::fputs(title, stderr);
-  std::vfprintf(stderr, format, args);
-  std::fputs("\n", stderr);
-  std::fflush(stderr);
+std::string message(const char* title, const char* format, va_list args) {
+  return title + format_text_v(format, args) + "\n";
 }
 
-void run_error_handler() {
-  if (M.error_handler)
-    M.error_handler();
-  else
-    std::exit(1);
+void report(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 // Counters hand out 0, 1, 2 ...; -1 means "empty" in the nodes and is skipped
@@ -200,10 +198,9 @@ Node* new_node(Edge keep1, Edge keep2) {
 }
 
 void fatal_memory_error() {
-  std::fprintf(stderr, "Internal Error :\n%s %lld\n", "garbage collect has failed, memory size was ",
-               static_cast<long long>(slot_count()));
-  std::fflush(stderr);
-  std::exit(1);
+  throw EcError(EcErrorKind::Internal,
+                format_text("Internal Error :\n%s %lld\n", "garbage collect has failed, memory size was ",
+                            static_cast<long long>(slot_count())));
 }
 
 }  // namespace gbdd
@@ -284,18 +281,22 @@ int GBdd::set_verbose(int flag) {
   return previous;
 }
 
+// Without a handler the error is thrown for the program's main to print;
+// a replaced handler runs after the text is printed here.
 void GBdd::internal_error(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  report("Internal Error :\n", format, args);
+  std::string text = message("Internal Error :\n", format, args);
   va_end(args);
-  run_error_handler();
+  if (!M.error_handler) throw EcError(EcErrorKind::Internal, std::move(text));
+  report(text);
+  M.error_handler();
 }
 
 void GBdd::warning(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  report("Gbdd Warning :\n", format, args);
+  report(message("Gbdd Warning :\n", format, args));
   va_end(args);
 }
 

@@ -1,8 +1,11 @@
 #include "eclib/argsmng.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+
+#include "eclib/error.h"
 
 void ArgsMng::parse(int count, const char* const* words, const ArgsMngOption* table) {
   argc = count;
@@ -15,9 +18,9 @@ void ArgsMng::parse(int count, const char* const* words, const ArgsMngOption* ta
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-      std::printf(version());
+      std::string text = format_text(version());
 #pragma GCC diagnostic pop
-      std::exit(0);
+      throw EcError(EcErrorKind::Stop, std::move(text), 0, EcStream::Out);
     }
     const ArgsMngOption* o = options;
     while (o->kind != 0 || (o->name != nullptr && std::strcmp(o->name, word) != 0)) ++o;

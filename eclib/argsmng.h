@@ -34,8 +34,8 @@ public:
   ArgsMng(int argc, const char* const* argv, const ArgsMngOption* table) { parse(argc, argv, table); }
   virtual ~ArgsMng() = default;
 
-  // Handles argv[1..argc-1] in order; "-version" prints the version text on
-  // standard output and ends the process with exit code 0.
+  // Handles argv[1..argc-1] in order; "-version" ends the run: it throws an
+  // `EcError` that prints the version text on standard output, exit code 0.
   void parse(int argc, const char* const* argv, const ArgsMngOption* table);
   const char* current_arg() const;
   // Advances to the next word and returns it; null, without moving, when none is left.

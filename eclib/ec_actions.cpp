@@ -3,152 +3,163 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
+#include <cstring>
 
-#include "eclib/ec_lexer.h"
+#include "eclib/error.h"
 #include "eclib/messages.h"
 
-int ec_parser_max_depth = EC_PARSER_INIT_DEPTH;
+EcReader::EcReader(Net* net, SymbolTable* symbols, int max_depth)
+    : net_(net), symbols_(symbols), max_depth_(max_depth) {}
 
-namespace ecnet {
-
-Net* net = nullptr;
-SymbolTable* symbols = nullptr;
-bool need_int2real = true;
-bool need_real2int = true;
-
-void SetCurrent(Net* n, SymbolTable* table) {
-  net = n;
-  symbols = table;
+EcReader::~EcReader() {
+  for (void* block : stack_blocks_) std::free(block);
+  if (file_) std::fclose(file_);
 }
 
-int LexToken(int* symbol) {
-  int token = EcLex();
-  *symbol = ec_token_has_text(token) ? Intern(ec_lex_value) : 0;
+int EcReader::read(const char* file_name, EcGrammar grammar) {
+  file_ = std::fopen(file_name, "r");
+  if (!file_) {
+    std::fprintf(stderr, "EcParse : Can't open file '%s'\n", file_name);
+    return 1;
+  }
+  lexer_.EcLexStart(file_);
+  int status = grammar(*this);
+  node_depth_.clear();
+  return status;
+}
+
+int EcReader::read(const char* file_name) { return read(file_name, ecparse); }
+
+void* EcReader::stack_alloc(std::size_t bytes) {
+  void* block = std::malloc(bytes);
+  if (block) stack_blocks_.push_back(block);
+  return block;
+}
+
+void EcReader::stack_free(void* block) {
+  auto it = std::find(stack_blocks_.begin(), stack_blocks_.end(), block);
+  if (it != stack_blocks_.end()) stack_blocks_.erase(it);
+  std::free(block);
+}
+
+void EcReader::syntax_error(const char* bison_message) const {
+  lexer_.EcParseError(std::strcmp(bison_message, "memory exhausted") == 0 ? "parser stack overflow"
+                                                                          : "parse error");
+}
+
+int EcReader::LexToken(int* symbol) {
+  int token = lexer_.EcLex();
+  *symbol = ec_token_has_text(token) ? Intern(lexer_.value()) : 0;
   return token;
 }
 
-int Intern(const char* text) { return symbols->intern("%s", text); }
+int EcReader::Intern(const char* text) { return symbols_->intern("%s", text); }
 
-int BaseClock() { return net->base_clock(); }
-
-namespace {
+int EcReader::BaseClock() { return net_->base_clock(); }
 
 template <class Declare>
-void declare_each(ItemList* names, int type, Declare declare) {
-  EcType* t = net->base_type(type);
+void EcReader::declare_each(ItemList* names, int type, Declare declare) {
+  EcType* t = net_->base_type(type);
   for (ItemList* l = names; l; l = l->next()) declare(static_cast<int>(l->value()), t);
 }
 
-}  // namespace
-
-void DeclareConsts(ItemList* names, int type, int clock) {
-  declare_each(names, type, [clock](int s, EcType* t) { net->declare_const(s, t, clock); });
+void EcReader::DeclareConsts(ItemList* names, int type, int clock) {
+  declare_each(names, type, [&](int s, EcType* t) { net_->declare_const(s, t, clock); });
 }
 
-void DeclareInputs(ItemList* names, int type, int clock) {
-  declare_each(names, type, [clock](int s, EcType* t) { net->declare_input(s, t, clock); });
+void EcReader::DeclareInputs(ItemList* names, int type, int clock) {
+  declare_each(names, type, [&](int s, EcType* t) { net_->declare_input(s, t, clock); });
 }
 
-void DeclareOutputs(ItemList* names, int type, int clock) {
-  declare_each(names, type, [clock](int s, EcType* t) { net->declare_output(s, t, clock); });
+void EcReader::DeclareOutputs(ItemList* names, int type, int clock) {
+  declare_each(names, type, [&](int s, EcType* t) { net_->declare_output(s, t, clock); });
 }
 
-void DeclareLocals(ItemList* names, int type, int clock) {
-  declare_each(names, type, [clock](int s, EcType* t) { net->declare_local(s, t, clock); });
+void EcReader::DeclareLocals(ItemList* names, int type, int clock) {
+  declare_each(names, type, [&](int s, EcType* t) { net_->declare_local(s, t, clock); });
 }
 
-void DeclareType(int name) { net->declare_type(name); }
+void EcReader::DeclareType(int name) { net_->declare_type(name); }
 
-void DeclareEnumType(int name, ItemList* constants) { net->declare_enum_type(name, constants); }
-
-namespace {
+void EcReader::DeclareEnumType(int name, ItemList* constants) {
+  net_->declare_enum_type(name, constants);
+}
 
 // The type of a declared parameter or result list: every second element.
-EcType* list_type(ItemList* list) {
+EcType* EcReader::list_type(ItemList* list) {
   ItemList* type_names = nullptr;
   int i = 0;
   for (ItemList* l = list; l; l = l->next(), i++)
     if (i % 2 == 1) ItemList::add(type_names, l->value());
-  return net->tuple_type(type_names);
+  return net_->tuple_type(type_names);
 }
 
-}  // namespace
-
-void DeclareFunction(int name, ItemList* params, ItemList* results) {
-  net->declare_function(name, list_type(params), list_type(results), params, results);
+void EcReader::DeclareFunction(int name, ItemList* params, ItemList* results) {
+  net_->declare_function(name, list_type(params), list_type(results), params, results);
 }
 
-void SetNodeName(int name) { net->set_node_name(name); }
+void EcReader::SetNodeName(int name) { net_->set_node_name(name); }
 
-void DeclareAssert(Exp* e) { net->declare_assert(e); }
+void EcReader::DeclareAssert(Exp* e) { net_->declare_assert(e); }
 
-void DefineIdent(int name, Exp* e) { net->define(name, e); }
+void EcReader::DefineIdent(int name, Exp* e) { net_->define(name, e); }
 
-void DefineTuple(ItemList* names, Exp* e) { net->define_tuple(names, e); }
+void EcReader::DefineTuple(ItemList* names, Exp* e) { net_->define_tuple(names, e); }
 
-Exp* GetIdentInfo(int name) {
-  IdentInfo* info = net->ident_info(name);
+Exp* EcReader::GetIdentInfo(int name) {
+  IdentInfo* info = net_->ident_info(name);
   if (!info) {
-    if (net->func_info(name))
+    if (net_->func_info(name))
       fatal_error("ecnet::GetIdentInfo : '%s' is a function, not a variable",
-                  net->ident_name(name));
-    fprintf(stderr, "ecnet::GetIdentInfo : undeclared ident '%s'\n", net->ident_name(name));
-    exit(1);
+                  net_->ident_name(name));
+    throw_user_error("ecnet::GetIdentInfo : undeclared ident '%s'\n", net_->ident_name(name));
   }
   if (!info->ref)
-    fatal_error("ecnet::GetIdentInfo : '%s' cannot be referred to", net->ident_name(name));
+    fatal_error("ecnet::GetIdentInfo : '%s' cannot be referred to", net_->ident_name(name));
   return info->ref;
 }
 
-Exp* NamedConst(int name) { return net->named_const(name); }
-Exp* IntConst(int name) { return net->int_literal(name); }
-Exp* RealConst(int name) { return net->real_literal(name); }
+Exp* EcReader::NamedConst(int name) { return net_->named_const(name); }
+Exp* EcReader::IntConst(int name) { return net_->int_literal(name); }
+Exp* EcReader::RealConst(int name) { return net_->real_literal(name); }
 
-namespace {
-
-// Nesting depth of the nodes built by the parser (leaves are 0). Every pass
-// over an expression recurses on its operands, so a deeper expression would
-// overflow the process stack; left-nested chains such as x + x + ... never
-// fill the parser stack, hence this separate limit.
-std::unordered_map<const Exp*, int> node_depth;
-
-int depth_of(const Exp* e) {
-  auto it = node_depth.find(e);
-  return it == node_depth.end() ? 0 : it->second;
-}
-
-Exp* with_depth(Exp* e) {
+// Every pass over an expression recurses on its operands, so a deeper
+// expression would overflow the process stack; left-nested chains such as
+// x + x + ... never fill the parser stack, hence this separate limit.
+Exp* EcReader::with_depth(Exp* e) {
   int d = 0;
-  for (int i = 0; i < e->arity; i++) d = std::max(d, depth_of(e->args[i]));
+  for (int i = 0; i < e->arity; i++) {
+    auto it = node_depth_.find(e->args[i]);
+    if (it != node_depth_.end()) d = std::max(d, it->second);
+  }
   if (d >= EC_MAX_EXP_DEPTH)
     fatal_error("expression nested more than %d levels deep, line %d", EC_MAX_EXP_DEPTH,
-                ec_lex_line);
-  node_depth[e] = d + 1;
+                lexer_.line());
+  node_depth_[e] = d + 1;
   return e;
 }
 
-}  // namespace
-
-Exp* Unary(OperatorCode op, Exp* a) { return with_depth(net->make_unary(op, a)); }
-Exp* Binary(OperatorCode op, Exp* a, Exp* b) { return with_depth(net->make_binary(op, a, b)); }
-Exp* Ternary(OperatorCode op, Exp* a, Exp* b, Exp* c) {
-  return with_depth(net->make_ternary(op, a, b, c));
+Exp* EcReader::Unary(OperatorCode op, Exp* a) { return with_depth(net_->make_unary(op, a)); }
+Exp* EcReader::Binary(OperatorCode op, Exp* a, Exp* b) {
+  return with_depth(net_->make_binary(op, a, b));
 }
-Exp* Nary(OperatorCode op, CountedList* list) { return with_depth(net->make_nary(op, list)); }
-
-Exp* Call(int function, Exp* argument) {
-  return with_depth(net->make_unary_int(CALL_n, argument, function));
+Exp* EcReader::Ternary(OperatorCode op, Exp* a, Exp* b, Exp* c) {
+  return with_depth(net_->make_ternary(op, a, b, c));
+}
+Exp* EcReader::Nary(OperatorCode op, CountedList* list) {
+  return with_depth(net_->make_nary(op, list));
 }
 
-Exp* CallList(int function, CountedList* arguments) {
+Exp* EcReader::Call(int function, Exp* argument) {
+  return with_depth(net_->make_unary_int(CALL_n, argument, function));
+}
+
+Exp* EcReader::CallList(int function, CountedList* arguments) {
   return Call(function, Nary(TUPLE_n, arguments));
 }
 
-namespace {
-
 // Declares "name"(x : from) returns (y : to).
-void declare_conversion(const char* name, const char* from, const char* to) {
+void EcReader::declare_conversion(const char* name, const char* from, const char* to) {
   ItemList* params = NewIdList(Intern("x"));
   AppendIdList(params, Intern(from));
   ItemList* results = NewIdList(Intern("y"));
@@ -156,52 +167,40 @@ void declare_conversion(const char* name, const char* from, const char* to) {
   DeclareFunction(Intern(name), params, results);
 }
 
-}  // namespace
-
-Exp* Int2Real(Exp* e) {
-  if (need_int2real) {
-    need_int2real = false;
+Exp* EcReader::Int2Real(Exp* e) {
+  if (need_int2real_) {
+    need_int2real_ = false;
     declare_conversion("int2real", "int", "real");
   }
   return Call(Intern("int2real"), e);
 }
 
-Exp* Real2Int(Exp* e) {
-  if (need_real2int) {
-    need_real2int = false;
+Exp* EcReader::Real2Int(Exp* e) {
+  if (need_real2int_) {
+    need_real2int_ = false;
     declare_conversion("real2int", "real", "int");
   }
   return Call(Intern("real2int"), e);
 }
 
-ItemList* NewIdList(int symbol) { return new ItemList(static_cast<ListWord>(symbol)); }
+ItemList* EcReader::NewIdList(int symbol) { return new ItemList(static_cast<ListWord>(symbol)); }
 
-ItemList* AppendIdList(ItemList* list, int symbol) {
+ItemList* EcReader::AppendIdList(ItemList* list, int symbol) {
   ItemList::add(list, static_cast<ListWord>(symbol));
   return list;
 }
 
-ItemList* ConcatIdList(ItemList* list, ItemList* other) { return ItemList::append(list, other); }
+ItemList* EcReader::ConcatIdList(ItemList* list, ItemList* other) {
+  return ItemList::append(list, other);
+}
 
-CountedList* NewExpList(Exp* e) { return new CountedList(list_word(e)); }
+CountedList* EcReader::NewExpList(Exp* e) { return new CountedList(list_word(e)); }
 
-CountedList* AppendExpList(CountedList* list, Exp* e) {
+CountedList* EcReader::AppendExpList(CountedList* list, Exp* e) {
   return CountedList::append(list, NewExpList(e));
 }
 
-}  // namespace ecnet
-
-int ecparse(void);
-
-int EcParse(const char* file_name, Net* net, SymbolTable* symbols) {
-  FILE* f = fopen(file_name, "r");
-  if (!f) {
-    fprintf(stderr, "EcParse : Can't open file '%s'\n", file_name);
-    return 1;
-  }
-  ecnet::SetCurrent(net, symbols);
-  EcLexStart(f);
-  int status = ecparse();
-  ecnet::node_depth.clear();
-  return status;
+int EcParse(const char* file_name, Net* net, SymbolTable* symbols, int max_depth) {
+  EcReader reader(net, symbols, max_depth);
+  return reader.read(file_name);
 }

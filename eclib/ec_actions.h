@@ -1,79 +1,117 @@
-// The actions of the ec grammars: what each rule builds in the current Net.
-// The grammar files only call these functions.
-#ifndef ECLIB_EC_ACTIONS_H
-#define ECLIB_EC_ACTIONS_H
+// Reading an ec file: `EcReader` holds everything one reading needs (the
+// lexer, the Net being filled, the parser's stack memory) and offers the
+// grammar actions as member functions. A bison grammar drives them through
+// its parse parameter, so a variant of the ec grammar reuses them unchanged.
+#pragma once
 
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "eclib/ec_lexer.h"
 #include "eclib/lists.h"
 #include "eclib/net.h"
 #include "eclib/symtab.h"
 
-// Reads an ec file into net, interning names in symbols. Returns 0 on
-// success, 1 when the file cannot be opened ("EcParse : Can't open file
-// '%s'" on standard error) or after a syntax error, 2 after a parser stack
-// overflow. The parse and overflow messages go to standard output.
-int EcParse(const char* file_name, Net* net, SymbolTable* symbols);
-
-// Maximum depth of the parser stack; the stack starts with 200 entries and
-// doubles up to this limit. 200 by default (no growth).
-extern int ec_parser_max_depth;
+// Initial and default maximum depth of the parser stack (no growth).
 const int EC_PARSER_INIT_DEPTH = 200;
 // Deepest expression the parser builds; a deeper one ends with a fatal error
 // naming the line.
 const int EC_MAX_EXP_DEPTH = 10000;
 
-namespace ecnet {
+class EcReader;
+// A generated parser: 0 on success, 1 after a syntax error, 2 after a stack
+// overflow.
+using EcGrammar = int (*)(EcReader& reader);
 
-// Parser state: the Net being filled and its symbol table, set by EcParse.
-extern Net* net;
-extern SymbolTable* symbols;
-// Whether "int2real" and "real2int" still have to be declared (process-wide).
-extern bool need_int2real;
-extern bool need_real2int;
+class EcReader {
+public:
+  // Fills net, interning names in symbols. The parser stack starts with
+  // EC_PARSER_INIT_DEPTH entries and doubles up to max_depth.
+  EcReader(Net* net, SymbolTable* symbols, int max_depth = EC_PARSER_INIT_DEPTH);
+  EcReader(const EcReader&) = delete;
+  EcReader& operator=(const EcReader&) = delete;
+  ~EcReader();
 
-// Makes net and table current (what EcParse does before parsing).
-void SetCurrent(Net* n, SymbolTable* table);
+  // Reads the file with a grammar (the ec grammar by default). 1 when the
+  // file cannot be opened ("EcParse : Can't open file '%s'" on standard
+  // error); otherwise the grammar's result.
+  int read(const char* file_name, EcGrammar grammar);
+  int read(const char* file_name);
 
-// The next token for a grammar: the token number, and for the tokens that
-// carry text, the text interned in *symbol.
-int LexToken(int* symbol);
+  EcLexer& lexer() { return lexer_; }
+  int max_depth() const { return max_depth_; }
+  // Memory of a grown parser stack; what an error leaves is freed with the reader.
+  void* stack_alloc(std::size_t bytes);
+  void stack_free(void* block);
+  // The "parse error" and "parser stack overflow" reports of a grammar.
+  void syntax_error(const char* bison_message) const;
 
-int Intern(const char* text);
-int BaseClock();
+  // The next token for a grammar: the token number, and for the tokens that
+  // carry text, the text interned in *symbol.
+  int LexToken(int* symbol);
 
-void DeclareConsts(ItemList* names, int type, int clock);
-void DeclareInputs(ItemList* names, int type, int clock);
-void DeclareOutputs(ItemList* names, int type, int clock);
-void DeclareLocals(ItemList* names, int type, int clock);
-void DeclareType(int name);
-void DeclareEnumType(int name, ItemList* constants);
-// params and results alternate name and type symbols.
-void DeclareFunction(int name, ItemList* params, ItemList* results);
-void SetNodeName(int name);
-void DeclareAssert(Exp* e);
-void DefineIdent(int name, Exp* e);
-void DefineTuple(ItemList* names, Exp* e);
+  int Intern(const char* text);
+  int BaseClock();
 
-// The reference leaf of a declared variable or constant.
-Exp* GetIdentInfo(int name);
-Exp* NamedConst(int name);
-Exp* IntConst(int name);
-Exp* RealConst(int name);
-Exp* Unary(OperatorCode op, Exp* a);
-Exp* Binary(OperatorCode op, Exp* a, Exp* b);
-Exp* Ternary(OperatorCode op, Exp* a, Exp* b, Exp* c);
-Exp* Nary(OperatorCode op, CountedList* list);
-Exp* Call(int function, Exp* argument);
-// A call of TUPLE_n over the arguments.
-Exp* CallList(int function, CountedList* arguments);
-Exp* Int2Real(Exp* e);
-Exp* Real2Int(Exp* e);
+  void DeclareConsts(ItemList* names, int type, int clock);
+  void DeclareInputs(ItemList* names, int type, int clock);
+  void DeclareOutputs(ItemList* names, int type, int clock);
+  void DeclareLocals(ItemList* names, int type, int clock);
+  void DeclareType(int name);
+  void DeclareEnumType(int name, ItemList* constants);
+  // params and results alternate name and type symbols.
+  void DeclareFunction(int name, ItemList* params, ItemList* results);
+  void SetNodeName(int name);
+  void DeclareAssert(Exp* e);
+  void DefineIdent(int name, Exp* e);
+  void DefineTuple(ItemList* names, Exp* e);
 
-ItemList* NewIdList(int symbol);
-ItemList* AppendIdList(ItemList* list, int symbol);
-ItemList* ConcatIdList(ItemList* list, ItemList* other);
-CountedList* NewExpList(Exp* e);
-CountedList* AppendExpList(CountedList* list, Exp* e);
+  // The reference leaf of a declared variable or constant.
+  Exp* GetIdentInfo(int name);
+  Exp* NamedConst(int name);
+  Exp* IntConst(int name);
+  Exp* RealConst(int name);
+  Exp* Unary(OperatorCode op, Exp* a);
+  Exp* Binary(OperatorCode op, Exp* a, Exp* b);
+  Exp* Ternary(OperatorCode op, Exp* a, Exp* b, Exp* c);
+  Exp* Nary(OperatorCode op, CountedList* list);
+  Exp* Call(int function, Exp* argument);
+  // A call of TUPLE_n over the arguments.
+  Exp* CallList(int function, CountedList* arguments);
+  // "int2real" and "real2int" are declared on their first use.
+  Exp* Int2Real(Exp* e);
+  Exp* Real2Int(Exp* e);
 
-}  // namespace ecnet
+  ItemList* NewIdList(int symbol);
+  ItemList* AppendIdList(ItemList* list, int symbol);
+  ItemList* ConcatIdList(ItemList* list, ItemList* other);
+  CountedList* NewExpList(Exp* e);
+  CountedList* AppendExpList(CountedList* list, Exp* e);
 
-#endif
+private:
+  template <class Declare> void declare_each(ItemList* names, int type, Declare declare);
+  EcType* list_type(ItemList* list);
+  Exp* with_depth(Exp* e);
+  void declare_conversion(const char* name, const char* from, const char* to);
+
+  Net* net_;
+  SymbolTable* symbols_;
+  int max_depth_;
+  EcLexer lexer_;
+  FILE* file_ = nullptr;
+  bool need_int2real_ = true;
+  bool need_real2int_ = true;
+  // Nesting depth of the nodes built (leaves are 0).
+  std::unordered_map<const Exp*, int> node_depth_;
+  std::vector<void*> stack_blocks_;
+};
+
+// The ec grammar.
+int ecparse(EcReader& reader);
+
+// Reads an ec file into net with the ec grammar. Returns 0 on success, 1 when
+// the file cannot be opened or after a syntax error, 2 after a parser stack
+// overflow. The parse and overflow messages go to standard output.
+int EcParse(const char* file_name, Net* net, SymbolTable* symbols,
+            int max_depth = EC_PARSER_INIT_DEPTH);

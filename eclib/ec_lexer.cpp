@@ -1,18 +1,16 @@
 #include "eclib/ec_lexer.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
-FILE* ec_lex_file = nullptr;
-int ec_lex_char = EOF;
-int ec_lex_line = 1;
-int ec_lex_char_count = 0;
-char ec_lex_value[EC_VALUE_SIZE];
+#include "eclib/error.h"
 
 namespace {
 
-char lexeme[EC_LEXEME_SIZE];
+// Counted across every file of the process, for the zero-byte report.
+int total_char_count = 0;
 
 struct Keyword {
   const char* text;
@@ -38,27 +36,12 @@ bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-[[noreturn]] void lex_error_exit() {
-  fflush(stdout);
-  exit(1);
+// Lexical errors are reported on standard output, like the parser's, and end
+// the run at once.
+[[noreturn]] void lex_error(std::string text) {
+  throw EcError(EcErrorKind::User, std::move(text), 1, EcStream::Out);
 }
 
-// Appends the look-ahead to the lexeme and reads the next character. A
-// lexeme must fit in the semantic value.
-void take(int& len) {
-  if (len >= EC_VALUE_SIZE - 1) {
-    printf("trenix lex error : lexeme too long, line '%d'\n", ec_lex_line);
-    lex_error_exit();
-  }
-  lexeme[len++] = static_cast<char>(ec_lex_char);
-  lexeme[len] = 0;
-  EcGetChar();
-}
-
-int finish(int token, int len) {
-  memcpy(ec_lex_value, lexeme, len + 1);
-  return token;
-}
 
 int pair_token(int first, int second) {
   switch (first) {
@@ -73,30 +56,48 @@ int pair_token(int first, int second) {
 
 }  // namespace
 
-void EcGetChar() {
-  int c = getc(ec_lex_file);
-  if (c == EOF && ferror(ec_lex_file)) {
-    // a failed read is not the end of the program: the text read so far is incomplete
-    printf("trenix lex error : read error (%s), line '%d'\n", strerror(errno), ec_lex_line);
-    lex_error_exit();
-  }
-  ec_lex_char_count++;
-  if (c == 0) printf("ICI (car %d)\n", ec_lex_char_count);
-  if (c == '\n') ec_lex_line++;
-  ec_lex_char = c;
-}
+int EcLexer::char_count() { return total_char_count; }
 
-void EcLexStart() {
-  ec_lex_line = 1;
+// Appends the look-ahead to the lexeme and reads the next character. A
+// lexeme must fit in the semantic value.
+void EcLexer::take(int& len) {
+  if (len >= EC_VALUE_SIZE - 1)
+    lex_error(format_text("trenix lex error : lexeme too long, line '%d'\n", line_));
+  lexeme_[len++] = static_cast<char>(char_);
+  lexeme_[len] = 0;
   EcGetChar();
 }
 
-void EcLexStart(FILE* f) {
-  ec_lex_file = f;
+int EcLexer::finish(int token, int len) {
+  memcpy(value_, lexeme_, len + 1);
+  return token;
+}
+
+void EcLexer::EcGetChar() {
+  int c = getc(file_);
+  if (c == EOF && ferror(file_)) {
+    // a failed read is not the end of the program: the text read so far is incomplete
+    lex_error(format_text("trenix lex error : read error (%s), line '%d'\n", strerror(errno), line_));
+  }
+  total_char_count++;
+  if (c == 0) printf("ICI (car %d)\n", total_char_count);
+  if (c == '\n') line_++;
+  char_ = c;
+}
+
+void EcLexer::EcLexStart() {
+  line_ = 1;
+  EcGetChar();
+}
+
+void EcLexer::EcLexStart(FILE* f) {
+  file_ = f;
   EcLexStart();
 }
 
-void EcParseError(const char* message) { printf("%s     - at line %d\n", message, ec_lex_line); }
+void EcLexer::EcParseError(const char* message) const {
+  printf("%s     - at line %d\n", message, line_);
+}
 
 bool ec_token_has_text(int token) {
   switch (token) {
@@ -108,39 +109,38 @@ bool ec_token_has_text(int token) {
   }
 }
 
-int EcLex() {
+int EcLexer::EcLex() {
   for (;;) {
-    while (is_blank(ec_lex_char)) EcGetChar();
-    int c = ec_lex_char;
+    while (is_blank(char_)) EcGetChar();
+    int c = char_;
     if (c == EOF) return TK_EOF;
     int len = 0;
-    lexeme[0] = 0;
+    lexeme_[0] = 0;
 
     if (is_digit(c)) {
       bool real = false;
-      while (is_digit(ec_lex_char)) take(len);
-      if (ec_lex_char == '.') {
+      while (is_digit(char_)) take(len);
+      if (char_ == '.') {
         real = true;
         take(len);
-        while (is_digit(ec_lex_char)) take(len);
+        while (is_digit(char_)) take(len);
       }
-      if (ec_lex_char == 'e' || ec_lex_char == 'E') {
+      if (char_ == 'e' || char_ == 'E') {
         real = true;
         take(len);
-        if (ec_lex_char == '+' || ec_lex_char == '-') take(len);
-        if (!is_digit(ec_lex_char)) {
-          printf("trenix lex error : bad real syntax, line '%d'\n", ec_lex_line);
-          lex_error_exit();
+        if (char_ == '+' || char_ == '-') take(len);
+        if (!is_digit(char_)) {
+          lex_error(format_text("trenix lex error : bad real syntax, line '%d'\n", line_));
         }
-        while (is_digit(ec_lex_char)) take(len);
+        while (is_digit(char_)) take(len);
       }
       return finish(real ? TK_RCONST : TK_ICONST, len);
     }
 
     if (is_letter(c) || c == '_') {
-      while (is_letter(ec_lex_char) || is_digit(ec_lex_char) || ec_lex_char == '_') take(len);
+      while (is_letter(char_) || is_digit(char_) || char_ == '_') take(len);
       for (const Keyword& k : keywords) {
-        if (strcmp(lexeme, k.text) == 0) {
+        if (strcmp(lexeme_, k.text) == 0) {
           if (ec_token_has_text(k.token)) finish(k.token, len);
           return k.token;
         }
@@ -155,19 +155,19 @@ int EcLex() {
         return c;
       case '(': case '*': case '-': case '<': case '=': case '>': {
         EcGetChar();
-        int second = ec_lex_char;
+        int second = char_;
         if (c == '(' && second == '*') {
           int previous = second;
           EcGetChar();
-          while (!(previous == '*' && ec_lex_char == ')') && ec_lex_char != EOF) {
-            previous = ec_lex_char;
+          while (!(previous == '*' && char_ == ')') && char_ != EOF) {
+            previous = char_;
             EcGetChar();
           }
           EcGetChar();
           continue;
         }
         if (c == '-' && second == '-') {
-          while (ec_lex_char != '\n' && ec_lex_char != EOF) EcGetChar();
+          while (char_ != '\n' && char_ != EOF) EcGetChar();
           EcGetChar();
           continue;
         }
@@ -179,8 +179,7 @@ int EcLex() {
         return c;
       }
       default:
-        printf("trenix lex error : unknown char '%d' (%c), line '%d'\n", c, c, ec_lex_line);
-        lex_error_exit();
+        lex_error(format_text("trenix lex error : unknown char '%d' (%c), line '%d'\n", c, c, line_));
     }
   }
 }

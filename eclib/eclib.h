@@ -2,6 +2,7 @@
 #ifndef ECLIB_ECLIB_H
 #define ECLIB_ECLIB_H
 
+#include "eclib/error.h"
 #include "eclib/messages.h"
 #include "eclib/fract.h"
 #include "eclib/ptystream.h"

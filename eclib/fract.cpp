@@ -4,16 +4,18 @@
 #include <limits>
 #include <utility>
 
+#include "eclib/error.h"
+
 namespace {
 
+// Fractions come from the constants of the program read: their overflows
+// are the user's.
 [[noreturn]] void overflow(const char* operation) {
-  std::fprintf(stderr, "%s : arithmetic overflow\n", operation);
-  std::exit(1);
+  throw_user_error("%s : arithmetic overflow\n", operation);
 }
 
 [[noreturn]] void parse_overflow(const char* text) {
-  std::fprintf(stderr, "Fract::operator=(char*) : arithmetic overflow while parsing '%s'\n", text);
-  std::exit(1);
+  throw_user_error("Fract::operator=(char*) : arithmetic overflow while parsing '%s'\n", text);
 }
 
 bool fits(int64_t v) {
@@ -35,10 +37,7 @@ int64_t gcd64(int64_t a, int64_t b) {
 
 // The normalised n/d from exact 64-bit intermediates (both within 2^62).
 Fract make(int64_t n, int64_t d, const char* operation) {
-  if (d == 0) {
-    std::fputs("Fract::Fract: division by zero\n", stderr);
-    std::exit(1);
-  }
+  if (d == 0) throw_user_error("Fract::Fract: division by zero\n");
   if (n == 0) return Fract();
   if (d < 0) {
     n = -n;

@@ -1,7 +1,9 @@
 #include "eclib/messages.h"
 
+#include "eclib/error.h"
+
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -50,17 +52,13 @@ int verbose_spinner(int n) {
 }
 
 void internal_error_v(const char* format, va_list args) {
-  std::fputs("Sorry, Internal Error :\n", stderr);
-  std::vfprintf(stderr, format, args);
-  std::fputs("\n", stderr);
-  std::exit(1);
+  throw EcError(EcErrorKind::Internal,
+                "Sorry, Internal Error :\n" + format_text_v(format, args) + "\n");
 }
 
 void fatal_error_v(const char* format, va_list args) {
-  std::fprintf(stderr, "%s Error :\n", prog_name);
-  std::vfprintf(stderr, format, args);
-  std::fputs("\n", stderr);
-  std::exit(1);
+  throw EcError(EcErrorKind::User,
+                std::string(prog_name) + " Error :\n" + format_text_v(format, args) + "\n");
 }
 
 void warning_message_v(const char* format, va_list args) {

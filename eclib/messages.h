@@ -1,5 +1,7 @@
 // Progress lines, spinner and the error reports shared by every ec tool.
-// Every message goes to standard error; errors end the process with exit code 1.
+// Every message goes to standard error; the two error reports throw an
+// `EcError` (eclib/error.h) that the program's main prints before it ends
+// with exit code 1.
 #ifndef ECLIB_MESSAGES_H
 #define ECLIB_MESSAGES_H
 
@@ -23,9 +25,9 @@ int verbose_level();
 // returns the verbose level.
 int verbose_spinner(int n);
 
-// "Sorry, Internal Error :\n", the text and "\n"; exit code 1.
+// Throws "Sorry, Internal Error :\n", the text and "\n"; exit code 1.
 [[noreturn]] void internal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// "<program name> Error :\n", the text and "\n"; exit code 1.
+// Throws "<program name> Error :\n", the text and "\n"; exit code 1.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "<program name> Warning :\n", the text and "\n"; the process goes on.
 void warning_message(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -47,7 +47,6 @@ const char* op_text(int code) {
 
 int new_mark() { return ++mark_counter; }
 
-int print_recursion_key = 0;
 
 EcType* type_in_progress() {
   static EcType in_progress(0, nullptr);
@@ -312,20 +311,20 @@ void Exp::print_def(PtyStream* out, const SymbolTable* symbols) const {
   print_layout(out, symbols, false, [&](Exp* a) { a->print(out, symbols); });
 }
 
-void Exp::Iprint(PtyStream* out, const SymbolTable* symbols) {
+void Exp::Iprint(PtyStream* out, const SymbolTable* symbols, int key) {
   if (ident != 0) {
     out->printf("%s", symbols->name(ident));
-  } else if (get_attribute(print_recursion_key) == 1) {
+  } else if (get_attribute(key) == 1) {
     out->printf("WARNING : RECURSION ");
   } else {
-    set_attribute(print_recursion_key, 1);
-    Iprint_def(out, symbols);
-    set_attribute(print_recursion_key, 0);
+    set_attribute(key, 1);
+    Iprint_def(out, symbols, key);
+    set_attribute(key, 0);
   }
 }
 
-void Exp::Iprint_def(PtyStream* out, const SymbolTable* symbols) {
-  print_layout(out, symbols, true, [&](Exp* a) { a->Iprint(out, symbols); });
+void Exp::Iprint_def(PtyStream* out, const SymbolTable* symbols, int key) {
+  print_layout(out, symbols, true, [&](Exp* a) { a->Iprint(out, symbols, key); });
 }
 
 // ---------------------------------------------------------------- EcType
@@ -600,8 +599,7 @@ void Net::define_tuple_member(int symbol, ItemList* names, Exp* e, int i) {
 
 void Net::print_exp(Exp* e) {
   PtyStream out(80, nullptr);
-  print_recursion_key = new_mark();
-  e->Iprint(&out, symbols);
+  e->Iprint(&out, symbols, new_mark());
 }
 
 void Net::print_type(PtyStream* out, const EcType* t) {

@@ -79,9 +79,6 @@ inline bool is_commutative_op(int op) {
 // and as attribute keys, so a mark never repeats.
 int new_mark();
 
-// The recursion key of Exp::Iprint; Net::print_exp takes a fresh mark for it.
-extern int print_recursion_key;
-
 // One attribute of a node; a node's cells are kept in descending key order.
 struct ExpAttribute {
   int key;
@@ -147,14 +144,10 @@ public:
   // The defining text of the node; operands go through print.
   void print_def(PtyStream* out, const SymbolTable* symbols) const;
   // As print and print_def, printing "WARNING : RECURSION " where an unnamed
-  // node repeats on the current path (key: print_recursion_key).
-  void Iprint(PtyStream* out, const SymbolTable* symbols);
-  // Iprint under the given recursion key (a fresh mark per printed expression).
-  void Iprint(PtyStream* out, const SymbolTable* symbols, int key) {
-    print_recursion_key = key;
-    Iprint(out, symbols);
-  }
-  void Iprint_def(PtyStream* out, const SymbolTable* symbols);
+  // node repeats on the current path. The nodes on the path carry the
+  // attribute key: a fresh mark per printed expression.
+  void Iprint(PtyStream* out, const SymbolTable* symbols, int key);
+  void Iprint_def(PtyStream* out, const SymbolTable* symbols, int key);
 
 private:
   void init_blank();

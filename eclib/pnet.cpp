@@ -6,27 +6,21 @@
 #include <cstdlib>
 
 #include "eclib/ec_actions.h"
+#include "eclib/error.h"
 #include "eclib/messages.h"
 
 PNetInterface::PNetInterface() : info_key(new_mark()) {}
 
-PNetInterface::PNetInterface(const char* file_name, int no_minimisation, int simplify)
-    : PNetInterface(file_name, nullptr, no_minimisation, simplify) {}
-
-PNetInterface::PNetInterface(const char* file_name, SymbolTable* symbols, int no_minimisation,
-                             int simplify)
+PNetInterface::PNetInterface(const char* file_name, const EcLoadOptions& options)
     : info_key(new_mark()) {
-  if (!symbols) symbols = new SymbolTable();
-  if (load(file_name, symbols, no_minimisation, simplify) != 0) exit(1);
+  if (load(file_name, new SymbolTable(), options) != 0)
+    throw EcError(EcErrorKind::User, "syntax errors...\n");
 }
 
-int PNetInterface::load(const char* file_name, SymbolTable* symbols, int no_minimisation,
-                        int simplify) {
-  net = new NormNet(symbols, no_minimisation ? 3 : 0, simplify);
-  if (EcParse(file_name, net, symbols) != 0) {
-    fprintf(stderr, "syntax errors...\n");
-    return 1;
-  }
+int PNetInterface::load(const char* file_name, SymbolTable* symbols,
+                        const EcLoadOptions& options) {
+  net = new NormNet(symbols, options.no_minimisation ? 3 : 0, options.simplify ? 1 : 0);
+  if (EcParse(file_name, net, symbols, options.parser_max_depth) != 0) return 1;
   net->normalise_and_minimise();
   for (ItemList* l = net->inputs(); l; l = l->next()) {
     int s = static_cast<int>(l->value());

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "eclib/ec_actions.h"
 #include "eclib/lists.h"
 #include "eclib/net.h"
 #include "eclib/net_norm.h"
@@ -24,6 +25,13 @@ struct PNetExpInfo {
   ItemList* local_indices = nullptr;   // locals whose final node this is, newest first
   int input_index = 0;
   int assertion_index = 0;             // the last assertion sharing the node
+};
+
+// How a file is loaded.
+struct EcLoadOptions {
+  bool no_minimisation = false;
+  bool simplify = false;  // the builder's simplifications
+  int parser_max_depth = EC_PARSER_INIT_DEPTH;
 };
 
 class PNetInterface {
@@ -67,17 +75,14 @@ public:
   std::vector<int> pre_names;
 
   PNetInterface();  // empty interface
-  // Load the file; a failed load ends the process with exit code 1. A symbol
-  // table is created when none is given.
-  explicit PNetInterface(const char* file_name, int no_minimisation = 0, int simplify = 0);
-  PNetInterface(const char* file_name, SymbolTable* symbols, int no_minimisation = 0,
-                int simplify = 0);
+  // Loads the file; a failed load throws an `EcError` "syntax errors...\n".
+  explicit PNetInterface(const char* file_name, const EcLoadOptions& options = {});
   PNetInterface(const PNetInterface&) = delete;
   PNetInterface& operator=(const PNetInterface&) = delete;
 
   // Parse, normalise and minimise, then register inputs, outputs, assertions
-  // and locals. Returns 0, or 1 after "syntax errors...\n" on standard error.
-  int load(const char* file_name, SymbolTable* symbols, int no_minimisation, int simplify);
+  // and locals. Returns 0, or 1 when the file cannot be read or parsed.
+  int load(const char* file_name, SymbolTable* symbols, const EcLoadOptions& options);
 
   void register_input(Exp* e, int symbol);
   void register_output(Exp* e, int symbol);

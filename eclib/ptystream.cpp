@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <exception>
+
+#include "eclib/error.h"
 
 PtyStream::PtyStream(const char* name, int width, const char* unit)
     : file_name(name), unit(unit ? unit : "   "), width(width) {
@@ -14,10 +15,7 @@ PtyStream::PtyStream(const char* name, int width, const char* unit)
     fp = stderr;
   } else {
     fp = std::fopen(name, "w");
-    if (!fp) {
-      std::fprintf(stderr, "can't open file '%s'\n", name);
-      std::exit(1);
-    }
+    if (!fp) throw_user_error("can't open file '%s'\n", name);
   }
 }
 
@@ -26,16 +24,23 @@ PtyStream::PtyStream(FILE* f, int width, const char* unit)
 
 PtyStream::PtyStream(int width, const char* unit) : PtyStream(stdout, width, unit) {}
 
-PtyStream::~PtyStream() {
-  flush();
+bool PtyStream::close_file() {
+  if (!fp) return true;
+  bool ok = std::fflush(fp) == 0 && !std::ferror(fp);
   if (fp != stdout && fp != stderr) {
     FILE* f = fp;
     fp = nullptr;
-    if (std::fclose(f) != 0) {
-      std::fprintf(stderr, "can't write file '%s'\n", shown_name());
-      std::exit(1);
-    }
+    ok = std::fclose(f) == 0 && ok;
   }
+  return ok;
+}
+
+void PtyStream::close() {
+  if (!close_file()) write_failed();
+}
+
+PtyStream::~PtyStream() noexcept(false) {
+  if (!close_file() && std::uncaught_exceptions() == 0) write_failed();
 }
 
 const char* PtyStream::shown_name() const {
@@ -46,16 +51,15 @@ const char* PtyStream::shown_name() const {
 }
 
 void PtyStream::write_failed() const {
-  std::fprintf(stderr, "can't write file '%s'\n", shown_name());
-  std::exit(1);
+  throw_user_error("can't write file '%s'\n", shown_name());
 }
 
 void PtyStream::write(const char* text, size_t len) {
-  if (len > 0 && std::fwrite(text, 1, len, fp) != len) write_failed();
+  if (len > 0 && (!fp || std::fwrite(text, 1, len, fp) != len)) write_failed();
 }
 
 void PtyStream::flush() {
-  if (std::fflush(fp) != 0 || std::ferror(fp)) write_failed();
+  if (!fp || std::fflush(fp) != 0 || std::ferror(fp)) write_failed();
 }
 
 void PtyStream::tab() { ++depth; }
@@ -87,26 +91,12 @@ void PtyStream::piece(const char* text, size_t len) {
 }
 
 void PtyStream::printf(const char* format, ...) {
-  char small[1024];
-  std::vector<char> large;
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int n = std::vsnprintf(small, sizeof small, format, args);
+  const std::string formatted = format_text_v(format, args);
   va_end(args);
-  const char* text = small;
-  if (n < 0) {
-    va_end(again);
-    return;
-  }
-  if (static_cast<size_t>(n) >= sizeof small) {
-    large.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(large.data(), large.size(), format, again);
-    text = large.data();
-  }
-  va_end(again);
-  const char* end = text + n;
+  const char* text = formatted.c_str();
+  const char* end = text + formatted.size();
   for (const char* p = text;;) {
     const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     piece(p, static_cast<size_t>((lf ? lf : end) - p));

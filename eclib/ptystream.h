@@ -17,15 +17,20 @@ public:
   int width;              // line width
 
   // "stdout" and "stderr" select the standard streams; any other name is
-  // created for writing ("can't open file '%s'\n" and exit code 1 on failure).
+  // created for writing (an `EcError` "can't open file '%s'\n" on failure).
   PtyStream(const char* name, int width, const char* unit = nullptr);
   PtyStream(FILE* f, int width, const char* unit = nullptr);
   explicit PtyStream(int width, const char* unit = nullptr);  // standard output
   PtyStream(const PtyStream&) = delete;
   PtyStream& operator=(const PtyStream&) = delete;
-  // Flushes, and closes the file unless it is a standard stream. Write or
-  // close failures end the process with exit code 1 naming the file.
-  ~PtyStream();
+  // Flushes, and closes the file unless it is a standard stream. A write or
+  // close failure throws an `EcError` naming the file, unless an exception is
+  // already on its way: a failed write must not pass for a complete file.
+  ~PtyStream() noexcept(false);
+
+  // Flushes and closes now, as the destructor would; writing to a closed file
+  // is a write failure.
+  void close();
 
   void tab();    // one more level from the next line break on
   void untab();  // one less; at depth 0 only a warning on standard error
@@ -39,6 +44,7 @@ private:
   void piece(const char* text, size_t len);
   void write(const char* text, size_t len);
   [[noreturn]] void write_failed() const;
+  bool close_file();  // false when the flush or the close failed
   const char* shown_name() const;
 };
 

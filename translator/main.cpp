@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eclib/ec_actions.h"
+#include "eclib/error.h"
 #include "eclib/messages.h"
 #include "eclib/pnet.h"
 #include "translator/trandel.h"
@@ -19,19 +20,21 @@ int main(int argc, char** argv) {
     std::fputs(usage, stderr);
     return 1;
   }
-  int simplify = 0;
+  bool simplify = false;
   if (argc > 2) {
     if (std::strcmp(argv[2], "-opt") != 0) {
       std::fprintf(stderr, "error: unknown option \"%s\"\n", argv[2]);
       std::fputs(usage, stderr);
       return 1;
     }
-    simplify = 1;
+    simplify = true;
   }
   set_verbose_mode();
-  ec_parser_max_depth = parser_max_depth;
-  PNetInterface net(argv[1], 0, simplify);
-  mark_net(&net);
-  write_ta(&net);
-  return 0;
+  return run_program([&] {
+    PNetInterface net(argv[1], {.simplify = simplify, .parser_max_depth = parser_max_depth});
+    Trandel trandel(&net);
+    trandel.mark_net();
+    trandel.write_ta();
+    return 0;
+  });
 }

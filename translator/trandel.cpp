@@ -11,86 +11,67 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "eclib/error.h"
 #include "eclib/messages.h"
 #include "eclib/ptystream.h"
 
 namespace {
 
-PNetInterface* pnet = nullptr;
-// Visit mark of the marking pass and attribute key of the node names.
-int name_key = 0;
-int nb_flags = 0;
-int nb_bool_memories = 0;
-int nb_int_memories = 0;
-// Each list holds its nodes newest first.
-std::deque<Exp*> flags, bool_memories, int_memories, bool_locals, int_locals, bool_inputs,
-    int_inputs;
-// Names stored under name_key point into this store.
-std::deque<std::string> name_store;
-// Every name the ta file may hold: the program's own names and those
-// generated so far. A generated name never takes one of them.
-std::set<std::string> used_names;
-// The node each program name was given to, so that no name is declared twice.
-std::map<std::string, Exp*> named_nodes;
-std::string property_name;
-// State variable written when the marked part has no flag and no memory.
-std::string dummy_name;
-PtyStream* out = nullptr;
-
 const int ta_width = 80;
 // The largest integer a ta file holds.
 const long max_ta_integer = (1L << 30) - 1;
 
-void piece(const char* text) { out->printf("%s", text); }
-void piece(const std::string& text) { piece(text.c_str()); }
+}  // namespace
 
-const std::string& name_of(Exp* e) {
+const std::string& Trandel::name_of(Exp* e) {
   auto* name = static_cast<const std::string*>(e->find_attribute(name_key));
   if (!name) internal_error("trandel: node without a name");
   return *name;
 }
 
-void set_name(Exp* e, const std::string& name) {
+void Trandel::set_name(Exp* e, const std::string& name) {
   name_store.push_back(name);
   e->set_attribute(name_key, &name_store.back());
 }
 
 // The symbol of the last local registered with e, or 0.
-int local_symbol(Exp* e) {
+int Trandel::local_symbol(Exp* e) {
   PNetExpInfo* info = pnet->find_info(e);
   if (!info || !info->local_indices) return 0;
   return pnet->local_ident(static_cast<int>(info->local_indices->value()) - 1);
 }
 
-bool is_bottom(Exp* e) { return e == pnet->bottom_exp(); }
+bool Trandel::is_bottom(Exp* e) { return e == pnet->bottom_exp(); }
 
 // A clocked flow: its value on its clock, bottom off it.
-bool is_clocked(Exp* e) { return e->op == IF_n && is_bottom(e->arg(2)); }
+bool Trandel::is_clocked(Exp* e) { return e->op == IF_n && is_bottom(e->arg(2)); }
 
-[[noreturn]] void no_ta_constant(Exp* e) {
+void Trandel::no_ta_constant(Exp* e) {
   fatal_error("constant '%s' has no ta form", e->ident ? pnet->ident_name(e->ident) : "?");
 }
 
 // base, or base_1, base_2 ... when base is taken.
-std::string fresh_name(const std::string& base) {
+std::string Trandel::fresh_name(const std::string& base) {
   std::string name = base;
   for (int k = 1; used_names.count(name); ++k) name = base + "_" + std::to_string(k);
   used_names.insert(name);
   return name;
 }
 
-std::string generated_name(const char* prefix, int& counter) {
+std::string Trandel::generated_name(const char* prefix, int& counter) {
   return fresh_name(prefix + std::to_string(counter++));
 }
 
 // A program name written in the file: a ta identifier, not a keyword, given
 // to one node only.
-void check_program_name(const std::string& name, Exp* e) {
+void Trandel::check_program_name(const std::string& name, Exp* e) {
   if (is_ta_keyword(name)) fatal_error("identifier '%s' is a ta keyword", name.c_str());
   if (!is_ta_identifier(name)) fatal_error("identifier '%s' cannot be written in ta", name.c_str());
   auto [it, fresh] = named_nodes.insert({name, e});
   if (!fresh && it->second != e) fatal_error("identifier '%s' is declared twice", name.c_str());
 }
+
+namespace {
 
 bool has_ta_form(int op) {
   switch (op) {
@@ -104,14 +85,19 @@ bool has_ta_form(int op) {
   }
 }
 
+}  // namespace
+
+namespace {
+
 [[noreturn]] void unexpected_operator(Exp* e) {
-  std::fprintf(stderr, "unexpected operator %s\n", op_name(e->op));
-  std::exit(1);
+  throw_user_error("unexpected operator %s\n", op_name(e->op));
 }
+
+}  // namespace
 
 // true, false and integer literals that fit in a ta integer; bottom only
 // where a clocked flow gives it a meaning, which the operand checks decide.
-void check_constant(Exp* e) {
+void Trandel::check_constant(Exp* e) {
   if (is_bottom(e)) return;
   IdentInfo* info = e->ident ? pnet->ident_info(e->ident) : nullptr;
   if (!info) no_ta_constant(e);
@@ -132,22 +118,26 @@ void check_constant(Exp* e) {
 
 // A clocked flow is only meaningful at the top of the property, of an
 // assertion or of a memory's operand; bottom only as its else-branch.
-void check_operand(Exp* e, int i) {
+void Trandel::check_operand(Exp* e, int i) {
   Exp* o = e->arg(i);
   if (is_bottom(o) && !(e->op == IF_n && i == 2)) no_ta_constant(o);
   if (is_clocked(o) && e->op != LAST_n) no_ta_constant(o->arg(2));
 }
 
+namespace {
+
 [[noreturn]] void unexpected_type() { internal_error("rec_marquage: unexpected type"); }
 
-void add_by_type(Exp* e, std::deque<Exp*>& bools, std::deque<Exp*>& ints) {
+}  // namespace
+
+void Trandel::add_by_type(Exp* e, std::deque<Exp*>& bools, std::deque<Exp*>& ints) {
   EcType* t = pnet->type(e);
   if (t == pnet->bool_type()) bools.push_front(e);
   else if (t == pnet->int_type()) ints.push_front(e);
   else unexpected_type();
 }
 
-void print_name_list(const std::deque<Exp*>& list, const char* separator) {
+void Trandel::print_name_list(const std::deque<Exp*>& list, const char* separator) {
   bool first = true;
   for (Exp* e : list) {
     if (!first) piece(separator);
@@ -156,7 +146,7 @@ void print_name_list(const std::deque<Exp*>& list, const char* separator) {
   }
 }
 
-void print_decls(const std::deque<Exp*>& bools, const std::deque<Exp*>& ints) {
+void Trandel::print_decls(const std::deque<Exp*>& bools, const std::deque<Exp*>& ints) {
   if (!bools.empty()) {
     print_name_list(bools, ", ");
     piece(" : bool;");
@@ -172,7 +162,7 @@ void print_decls(const std::deque<Exp*>& bools, const std::deque<Exp*>& ints) {
 }
 
 // A clocked flow with the value off_value where its clock is false.
-void print_clocked(Exp* e, const std::string& off_value) {
+void Trandel::print_clocked(Exp* e, const std::string& off_value) {
   piece("(if ");
   print_exp(e->arg(0), false);
   piece(" then ");
@@ -184,12 +174,12 @@ void print_clocked(Exp* e, const std::string& off_value) {
 
 // The top of the property or of an assertion: a clocked flow takes the value
 // off_value where its clock is false.
-void print_top(Exp* e, bool definition, const char* off_value) {
+void Trandel::print_top(Exp* e, bool definition, const char* off_value) {
   if (!is_clocked(e) || (!definition && local_symbol(e))) print_exp(e, definition);
   else print_clocked(e, off_value);
 }
 
-void print_binary(Exp* e, const char* op) {
+void Trandel::print_binary(Exp* e, const char* op) {
   piece("(");
   print_exp(e->arg(0), false);
   piece(op);
@@ -197,18 +187,19 @@ void print_binary(Exp* e, const char* op) {
   piece(")");
 }
 
-void open_section(const char* keyword) {
+void Trandel::open_section(const char* keyword) {
   piece(keyword);
   out->tab();
   out->newline();
 }
 
-void close_section() {
+void Trandel::close_section() {
   out->untab();
   out->newline();
 }
 
-void write_sections(PNetInterface* net) {
+void Trandel::write_sections() {
+  PNetInterface* net = pnet;
   bool has_state = !flags.empty() || !bool_memories.empty() || !int_memories.empty();
   std::deque<Exp*> none;
   open_section("state");
@@ -282,14 +273,16 @@ void write_sections(PNetInterface* net) {
   out->newline();
 }
 
+namespace {
+
 [[noreturn]] void write_failed(const char* message, const std::string& file,
                                const std::string& temp) {
   if (!temp.empty()) std::remove(temp.c_str());
-  std::fprintf(stderr, message, file.c_str());
-  std::exit(1);
+  throw EcError(EcErrorKind::User, format_text(message, file.c_str()));
 }
 
 }  // namespace
+
 
 bool is_ta_keyword(const std::string& text) {
   static const std::set<std::string> keywords = {
@@ -316,8 +309,8 @@ bool is_ta_identifier(const std::string& text) {
   return true;
 }
 
-void mark_net(PNetInterface* net) {
-  pnet = net;
+void Trandel::mark_net() {
+  PNetInterface* net = pnet;
   name_key = new_mark();
   nb_flags = nb_bool_memories = nb_int_memories = 0;
   for (auto* list : {&flags, &bool_memories, &int_memories, &bool_locals, &int_locals,
@@ -348,7 +341,7 @@ void mark_net(PNetInterface* net) {
     dummy_name = fresh_name("Dummy");
 }
 
-void rec_marquage(Exp* e) {
+void Trandel::rec_marquage(Exp* e) {
   if (e->is_marked(name_key)) return;
   e->set_mark(name_key);
   if (!has_ta_form(e->op)) unexpected_operator(e);
@@ -399,7 +392,7 @@ void rec_marquage(Exp* e) {
   }
 }
 
-void print_exp(Exp* e, bool definition) {
+void Trandel::print_exp(Exp* e, bool definition) {
   if (!definition && local_symbol(e)) {
     piece(name_of(e));
     return;
@@ -456,7 +449,7 @@ void print_exp(Exp* e, bool definition) {
   }
 }
 
-void print_or_chain(Exp* e, int i, int j) {
+void Trandel::print_or_chain(Exp* e, int i, int j) {
   if (i == j) {
     print_exp(e->arg(i), false);
     return;
@@ -468,7 +461,7 @@ void print_or_chain(Exp* e, int i, int j) {
   piece(")");
 }
 
-void print_diese(Exp* e, int i, int j) {
+void Trandel::print_diese(Exp* e, int i, int j) {
   if (i == j) {
     piece("true");
     return;
@@ -491,7 +484,7 @@ void print_diese(Exp* e, int i, int j) {
   piece(")");
 }
 
-void print_definition(Exp* e) {
+void Trandel::print_definition(Exp* e) {
   piece(name_of(e));
   piece(" = ");
   out->tab();
@@ -501,7 +494,7 @@ void print_definition(Exp* e) {
   out->newline();
 }
 
-void print_transition(Exp* e) {
+void Trandel::print_transition(Exp* e) {
   const std::string& name = name_of(e);
   piece(name);
   piece("' =");
@@ -523,23 +516,29 @@ void print_transition(Exp* e) {
   out->newline();
 }
 
-std::string ta_text(PNetInterface* net) {
+std::string Trandel::ta_text() {
   char* buffer = nullptr;
   size_t size = 0;
+  // Freed last: closing the stream completes the buffer.
+  struct Release {
+    char*& buffer;
+    ~Release() { std::free(buffer); }
+  } release{buffer};
   FILE* f = open_memstream(&buffer, &size);
   if (!f) internal_error("trandel: no memory for the ta text");
-  out = new PtyStream(f, ta_width);
-  write_sections(net);
-  delete out;  // closes f, which completes buffer
-  out = nullptr;
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
+  {
+    PtyStream stream(f, ta_width);
+    out = &stream;
+    write_sections();
+    out = nullptr;
+    stream.close();
+  }
+  return std::string(buffer, size);
 }
 
-void write_ta(PNetInterface* net) {
-  std::string file = std::string(net->ident_name(net->node_name())) + ".ta";
-  std::string text = ta_text(net);
+void Trandel::write_ta() {
+  std::string file = std::string(pnet->ident_name(pnet->node_name())) + ".ta";
+  std::string text = ta_text();
 
   char temp[] = ".trandel-XXXXXX";
   int fd = mkstemp(temp);

@@ -2,18 +2,21 @@
 // instant under its assertions.
 #include <cstdio>
 
+#include "eclib/error.h"
 #include "eclib/messages.h"
 #include "verifier/selvic.h"
 #include "verifier/selvic_args.h"
 
 int main(int argc, char** argv) {
-    selvicArgs* settings = new selvicArgs(argc, argv);
-    if (settings->ec_file() == nullptr) {
-        settings->print_usage();
-        return 0;
-    }
-    if (const char* option = settings->unsupported_option())
-        fatal_error("bad command : option '%s' is not available in this version", option);
-    Selvic* selvic = new Selvic(settings->ec_file(), settings);
-    return selvic->verdict() == 1 ? 0 : 255;
+    return run_program([&] {
+        selvicArgs* settings = new selvicArgs(argc, argv);
+        if (settings->ec_file() == nullptr) {
+            settings->print_usage();
+            return 0;
+        }
+        if (const char* option = settings->unsupported_option())
+            fatal_error("bad command : option '%s' is not available in this version", option);
+        Selvic* selvic = new Selvic(settings->ec_file(), settings);
+        return selvic->verdict() == 1 ? 0 : 255;
+    });
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "eclib/error.h"
 #include "eclib/messages.h"
 #include "eclib/netctr.h"
 #include "eclib/netsemantic.h"
@@ -22,7 +23,8 @@ bool is_clocked(Exp* e, Exp* bottom) { return e->op == IF_n && e->arity == 3 && 
 Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings) {
     // Load the program and number its Boolean atoms; a program without
     // memories gets one dummy first-instant flag.
-    program_ = new PNetInterface(file_name, settings_->no_minimisation(), settings_->boolean_optimisation());
+    program_ = new PNetInterface(file_name, {.no_minimisation = settings_->no_minimisation() != 0,
+                                             .simplify = settings_->boolean_optimisation() != 0});
     program_->select_bdd_args(1);
     NetCtr* builder = program_->netctr();
     Exp* bottom = program_->bottom_exp();
@@ -272,8 +274,7 @@ int Selvic::enumerative_method() {
     while (automaton_->next_state(number, bits, diagram)) {
         GBdd p = automaton_->assertion_in_state(bits);
         if (p == GBdd::bdd_false()) {
-            std::printf("\nNON CAUSAL ASSERTIONS\n");
-            std::exit(1);
+            throw EcError(EcErrorKind::User, "\nNON CAUSAL ASSERTIONS\n", 1, EcStream::Out);
         }
         for (BddList* l = work_invariants_; l; l = l->next) {
             GBdd q = linear_simplify(GBdd::impl(p, automaton_->cofactor_state(l->value, bits)));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eclib/error.h"
 #include "eclib/messages.h"
 
 const char* const selvicArgs::kVersion = "1.49b";
@@ -78,7 +79,7 @@ void selvicArgs::on_help(ArgsMng* m, int arg) {
     if (arg) self(m)->print_usage();
     std::fprintf(stderr, "recognized options :\n");
     m->print_options(false);
-    std::exit(0);
+    throw EcError(EcErrorKind::Stop, "", 0);
 }
 
 void selvicArgs::on_verbose(ArgsMng*, int) { set_verbose_mode(); }

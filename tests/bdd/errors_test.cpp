@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include "tests/bdd/bdd_test_util.h"
+#include "tests/as_program.h"
 
 using namespace bddtest;
 
@@ -85,7 +86,7 @@ TEST(InternalErrors, DefaultHandlerEndsTheProcess) {
     std::string pattern = "^";
     pattern += escaped(std::string("Internal Error :\n") + c.message + "\n");
     pattern += "$";
-    EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(1), pattern) << c.message;
+    EXPECT_EXIT(AS_PROGRAM(c.run()), ::testing::ExitedWithCode(1), pattern) << c.message;
   }
 }
 
@@ -116,7 +117,7 @@ TEST(InternalErrors, FailedCollectionAlwaysEndsTheProcess) {
 #else
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
-      {
+      AS_PROGRAM({
         GBdd::set_error_handler(returning_handler);
         std::vector<GBdd> keep;
         keep.reserve(2000000);
@@ -130,7 +131,7 @@ TEST(InternalErrors, FailedCollectionAlwaysEndsTheProcess) {
         setrlimit(RLIMIT_AS, &limit);
         for (int v = 200000; v < 2200000; ++v) keep.push_back(GBdd::ithvar(v));
         std::exit(4);
-      },
+      }),
       ::testing::ExitedWithCode(1), "^Internal Error :\ngarbage collect has failed, memory size was  [0-9]+\n$");
 #endif
 }

@@ -1,4 +1,5 @@
 #include "eclib/argsmng.h"
+#include "tests/as_program.h"
 
 #include <gtest/gtest.h>
 
@@ -97,20 +98,20 @@ TEST(ArgsMngDeathTest, VersionStopsTheRun) {
   static const char* const line[] = {"selvic", "-v", "a.ec", "-version", "-v", "b.ec"};
   static const char* const alone[] = {"selvic", "-version"};
   EXPECT_EXIT(
-      {
+      AS_PROGRAM({
         dup2(2, 1);  // the matcher sees standard error only
         ArgsMng a("selvic", "version 2.1 (100%%)");
         a.parse(6, line, loud);
         std::exit(5);
-      },
+      }),
       ExitedWithCode(0), "^\\[-v\\]\\[a\\.ec\\]version 2\\.1 \\(100%\\)$");
   EXPECT_EXIT(
-      {
+      AS_PROGRAM({
         dup2(2, 1);
         ArgsMng a;
         a.parse(2, alone, loud);
         std::exit(5);
-      },
+      }),
       ExitedWithCode(0), "^\\?\\.\\?$");
 }
 

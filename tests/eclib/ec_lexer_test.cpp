@@ -54,13 +54,14 @@ std::string token_name(int t) {
 std::string lex_all(const std::string& input) {
   FILE* f = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
   if (input.empty()) f = fopen("/dev/null", "r");
-  EcLexStart(f);
+  EcLexer lexer;
+  lexer.EcLexStart(f);
   std::string out;
   for (;;) {
-    int t = EcLex();
+    int t = lexer.EcLex();
     if (!out.empty()) out += " ";
     out += token_name(t);
-    if (ec_token_has_text(t)) out += "(" + std::string(ec_lex_value) + ")";
+    if (ec_token_has_text(t)) out += "(" + std::string(lexer.value()) + ")";
     if (t == TK_EOF) break;
   }
   fclose(f);
@@ -130,17 +131,18 @@ TEST(EcLexer, Tokens) {
 TEST(EcLexer, LinesCountLineFeedsReadIntoTheLookAhead) {
   std::string input = "a\n\n(* x\n*) b -- c\nd";
   FILE* f = fmemopen(input.data(), input.size(), "r");
-  EcLexStart(f);
-  EXPECT_EQ(ec_lex_line, 1);
-  EXPECT_EQ(EcLex(), TK_IDF);
-  EXPECT_EQ(ec_lex_line, 2);  // the line feed after a is the look-ahead
-  EXPECT_EQ(EcLex(), TK_IDF);
-  EXPECT_STREQ(ec_lex_value, "b");
-  EXPECT_EQ(ec_lex_line, 4);
-  EXPECT_EQ(EcLex(), TK_IDF);
-  EXPECT_STREQ(ec_lex_value, "d");
-  EXPECT_EQ(ec_lex_line, 5);
-  EXPECT_EQ(EcLex(), TK_EOF);
+  EcLexer lexer;
+  lexer.EcLexStart(f);
+  EXPECT_EQ(lexer.line(), 1);
+  EXPECT_EQ(lexer.EcLex(), TK_IDF);
+  EXPECT_EQ(lexer.line(), 2);  // the line feed after a is the look-ahead
+  EXPECT_EQ(lexer.EcLex(), TK_IDF);
+  EXPECT_STREQ(lexer.value(), "b");
+  EXPECT_EQ(lexer.line(), 4);
+  EXPECT_EQ(lexer.EcLex(), TK_IDF);
+  EXPECT_STREQ(lexer.value(), "d");
+  EXPECT_EQ(lexer.line(), 5);
+  EXPECT_EQ(lexer.EcLex(), TK_EOF);
   fclose(f);
 }
 
@@ -148,10 +150,11 @@ TEST(EcLexer, KeywordsWithoutTextLeaveTheValueAlone) {
   EXPECT_EQ(lex_all("x and"), "ID(x) and EOF");
   std::string input = "x and";
   FILE* f = fmemopen(input.data(), input.size(), "r");
-  EcLexStart(f);
-  EcLex();
-  EcLex();
-  EXPECT_STREQ(ec_lex_value, "x");
+  EcLexer lexer;
+  lexer.EcLexStart(f);
+  lexer.EcLex();
+  lexer.EcLex();
+  EXPECT_STREQ(lexer.value(), "x");
   fclose(f);
 }
 

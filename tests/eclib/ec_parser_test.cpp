@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/eclib/ec_read_support.h"
+#include "tests/as_program.h"
 
 namespace {
 
@@ -297,13 +298,11 @@ TEST(EcParser, StackLimit) {
   EXPECT_EQ(ParsedNet(else_chain(40)).status, 2);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "parser stack overflow     - at line 2\n");
-  ec_parser_max_depth = 10000;
-  EXPECT_EQ(ParsedNet(else_chain(40)).status, 0);
-  EXPECT_EQ(ParsedNet(else_chain(1900)).status, 0);
+  EXPECT_EQ(ParsedNet(else_chain(40), 10000).status, 0);
+  EXPECT_EQ(ParsedNet(else_chain(1900), 10000).status, 0);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ParsedNet(else_chain(2100)).status, 2);
+  EXPECT_EQ(ParsedNet(else_chain(2100), 10000).status, 2);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "parser stack overflow     - at line 2\n");
-  ec_parser_max_depth = EC_PARSER_INIT_DEPTH;
 }
 
 // "o = x op x op ... op x" with n operators: a left-nested chain n deep that
@@ -327,10 +326,35 @@ TEST(EcParserDeathTest, ExpressionDepthLimit) {
                 (std::strlen(op) + 2) * (EC_MAX_EXP_DEPTH - 1) + 1)
           << op;
     }
-    EXPECT_EXIT(ParsedNet(left_chain(op, EC_MAX_EXP_DEPTH + 1)), testing::ExitedWithCode(1),
+    EXPECT_EXIT(AS_PROGRAM(ParsedNet(left_chain(op, EC_MAX_EXP_DEPTH + 1))), testing::ExitedWithCode(1),
                 "^  Error :\nexpression nested more than 10000 levels deep, line 3\n$")
         << op;
   }
+}
+
+// Each reading has its own state: the conversions are declared in every
+// network that uses them, and a reader interrupted by an error leaves the
+// next reading unaffected.
+TEST(EcParser, ReadingsAreIndependent) {
+  const char* text = "node n (x : int) returns (o : bool);\nlet o = real x > real x; tel\n";
+  for (int i = 0; i < 2; i++) {
+    ParsedNet p(text);
+    ASSERT_EQ(p.status, 0) << i;
+    ASSERT_NE(p.net.func_info(p.sym("int2real")), nullptr) << i;
+    EXPECT_EQ(ItemList::length(p.net.func_list), 1) << i;
+  }
+  // a lexical error deep inside a grown parser stack, then a clean reading
+  std::string deep = "node n (x : int) returns (o : bool);\nlet o = " + std::string(300, '(') + "x ? ";
+  try {
+    ParsedNet broken(deep, 10000);
+    FAIL() << "no lexical error";
+  } catch (const EcError& e) {
+    EXPECT_EQ(e.kind(), EcErrorKind::User);
+    EXPECT_EQ(e.stream(), EcStream::Out);
+    EXPECT_EQ(e.text(), "trenix lex error : unknown char '63' (?), line '2'\n");
+  }
+  ParsedNet p("node n (a : bool) returns (o : bool);\nlet o = a; tel\n");
+  EXPECT_EQ(p.status, 0);
 }
 
 TEST(EcParser, CannotOpenFile) {

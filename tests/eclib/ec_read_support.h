@@ -32,10 +32,9 @@ struct ParsedNet {
   Net net{&symbols};
   int status = -1;  // EcParse's result
 
-  explicit ParsedNet(const std::string& text) {
+  explicit ParsedNet(const std::string& text, int max_depth = EC_PARSER_INIT_DEPTH) {
     TempEcFile file(text);
-    ecnet::need_int2real = ecnet::need_real2int = true;  // one parse per process in the tools
-    status = EcParse(file.name, &net, &symbols);
+    status = EcParse(file.name, &net, &symbols, max_depth);
   }
 
   int sym(const char* name) { return symbols.lookup("%s", name); }

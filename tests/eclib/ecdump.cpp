@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "eclib/ec_actions.h"
+#include "eclib/error.h"
 #include "eclib/messages.h"
 #include "eclib/net.h"
 #include "eclib/pnet.h"
@@ -148,8 +149,7 @@ void print_final(PNetInterface& p, Exp* e, bool definition) {
   PtyStream out(1000, nullptr);
   int key = new_mark();
   if (definition && e->ident != 0) {
-    print_recursion_key = key;
-    e->Iprint_def(&out, p.symbol_table());
+    e->Iprint_def(&out, p.symbol_table(), key);
   } else {
     e->Iprint(&out, p.symbol_table(), key);
   }
@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
 #else
   bool normalised = false;
 #endif
-  int no_minimisation = 0, simplify = 0;
+  bool no_minimisation = false, simplify = false;
+  int max_depth = EC_PARSER_INIT_DEPTH;
   const char* file = nullptr;
   for (int i = 1; i < argc; i++) {
     if (strcmp(argv[i], "-t") == 0)
@@ -228,15 +229,15 @@ int main(int argc, char** argv) {
     else if (strcmp(argv[i], "-norm") == 0)
       normalised = true;
     else if (strcmp(argv[i], "-nomin") == 0)
-      no_minimisation = 1;
+      no_minimisation = true;
     else if (strcmp(argv[i], "-opt") == 0)
-      simplify = 1;
+      simplify = true;
     else if (strcmp(argv[i], "-v") == 0)
       set_verbose_mode();
     else if (strcmp(argv[i], "-pipe") == 0)
       set_pipe_mode();
     else if (strcmp(argv[i], "-stack") == 0 && i + 1 < argc)
-      ec_parser_max_depth = atoi(argv[++i]);
+      max_depth = atoi(argv[++i]);
     else
       file = argv[i];
   }
@@ -244,17 +245,21 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: ecdump [-t] [-stack N] [-norm [-nomin] [-opt] [-v] [-pipe]] file.ec\n");
     return 2;
   }
-  if (normalised) {
-    PNetInterface program(file, no_minimisation, simplify);
-    print_normalised(program);
+  return run_program([&] {
+    if (normalised) {
+      PNetInterface program(file, {.no_minimisation = no_minimisation,
+                                   .simplify = simplify,
+                                   .parser_max_depth = max_depth});
+      print_normalised(program);
+      return 0;
+    }
+    SymbolTable symbols;
+    Net net(&symbols);
+    if (EcParse(file, &net, &symbols, max_depth) != 0) {
+      fprintf(stderr, "syntax errors...\n");
+      return 1;
+    }
+    print_network(net, types);
     return 0;
-  }
-  SymbolTable symbols;
-  Net net(&symbols);
-  if (EcParse(file, &net, &symbols) != 0) {
-    fprintf(stderr, "syntax errors...\n");
-    return 1;
-  }
-  print_network(net, types);
-  return 0;
+  });
 }

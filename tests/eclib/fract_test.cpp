@@ -1,4 +1,5 @@
 #include "eclib/fract.h"
+#include "tests/as_program.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(GcdLcm, Table) {
 }
 
 TEST(GcdLcmDeathTest, LcmBeyond32Bits) {
-  EXPECT_EXIT(lcm(65536, 65537), ExitedWithCode(1), "^lcm : arithmetic overflow\n$");
+  EXPECT_EXIT(AS_PROGRAM(lcm(65536, 65537)), ExitedWithCode(1), "^lcm : arithmetic overflow\n$");
 }
 
 TEST(Fract, NormalisingConstructor) {
@@ -129,8 +130,8 @@ TEST(Fract, ParseDecimalText) {
 }
 
 TEST(FractDeathTest, DivisionByZero) {
-  EXPECT_EXIT(Fract(1, 0), ExitedWithCode(1), "^Fract::Fract: division by zero\n$");
-  EXPECT_EXIT(Fract(1, 2) / Fract(0, 1), ExitedWithCode(1), "^Fract::Fract: division by zero\n$");
+  EXPECT_EXIT(AS_PROGRAM(Fract(1, 0)), ExitedWithCode(1), "^Fract::Fract: division by zero\n$");
+  EXPECT_EXIT(AS_PROGRAM(Fract(1, 2) / Fract(0, 1)), ExitedWithCode(1), "^Fract::Fract: division by zero\n$");
 }
 
 TEST(FractDeathTest, ParseOverflow) {
@@ -140,15 +141,15 @@ TEST(FractDeathTest, ParseOverflow) {
     std::string expected =
         "^Fract::operator=\\(char\\*\\) : arithmetic overflow while parsing '" +
         std::string(t[0] == '+' ? "\\+1\\.5" : t) + "'\n$";
-    EXPECT_EXIT(parse(t), ExitedWithCode(1), expected) << t;
+    EXPECT_EXIT(AS_PROGRAM(parse(t)), ExitedWithCode(1), expected) << t;
   }
 }
 
 TEST(FractDeathTest, OperationOverflow) {
-  EXPECT_EXIT(Fract(65536) * Fract(65536), ExitedWithCode(1), "^Fract::operator\\* : arithmetic overflow\n$");
-  EXPECT_EXIT(Fract(INT32_MAX) + Fract(1), ExitedWithCode(1), "^Fract::operator\\+ : arithmetic overflow\n$");
-  EXPECT_EXIT(Fract(1, 65536) / Fract(65536), ExitedWithCode(1), "^Fract::operator/ : arithmetic overflow\n$");
-  EXPECT_EXIT(-Fract(INT32_MIN), ExitedWithCode(1), "^Fract::operator- : arithmetic overflow\n$");
-  EXPECT_EXIT(Fract(INT32_MIN).abs(), ExitedWithCode(1), "^Fract::abs : arithmetic overflow\n$");
-  EXPECT_EXIT(Fract(INT32_MIN, -1), ExitedWithCode(1), "^Fract::Fract : arithmetic overflow\n$");
+  EXPECT_EXIT(AS_PROGRAM(Fract(65536) * Fract(65536)), ExitedWithCode(1), "^Fract::operator\\* : arithmetic overflow\n$");
+  EXPECT_EXIT(AS_PROGRAM(Fract(INT32_MAX) + Fract(1)), ExitedWithCode(1), "^Fract::operator\\+ : arithmetic overflow\n$");
+  EXPECT_EXIT(AS_PROGRAM(Fract(1, 65536) / Fract(65536)), ExitedWithCode(1), "^Fract::operator/ : arithmetic overflow\n$");
+  EXPECT_EXIT(AS_PROGRAM(-Fract(INT32_MIN)), ExitedWithCode(1), "^Fract::operator- : arithmetic overflow\n$");
+  EXPECT_EXIT(AS_PROGRAM(Fract(INT32_MIN).abs()), ExitedWithCode(1), "^Fract::abs : arithmetic overflow\n$");
+  EXPECT_EXIT(AS_PROGRAM(Fract(INT32_MIN, -1)), ExitedWithCode(1), "^Fract::Fract : arithmetic overflow\n$");
 }

@@ -1,4 +1,5 @@
 #include "eclib/messages.h"
+#include "tests/as_program.h"
 
 #include <gtest/gtest.h>
 
@@ -11,28 +12,49 @@
 
 using testing::ExitedWithCode;
 
+// The two error reports throw, and say who is at fault.
+TEST(Messages, ErrorsAreThrownWithTheirKind) {
+  try {
+    internal_error("Exp::print_def '%s' is not implemented", "ERROR_n");
+    FAIL();
+  } catch (const EcError& e) {
+    EXPECT_EQ(e.kind(), EcErrorKind::Internal);
+    EXPECT_EQ(e.exit_code(), 1);
+    EXPECT_EQ(e.stream(), EcStream::Err);
+    EXPECT_EQ(e.text(), "Sorry, Internal Error :\nExp::print_def 'ERROR_n' is not implemented\n");
+  }
+  try {
+    fatal_error("unknown option");
+    FAIL();
+  } catch (const EcError& e) {
+    EXPECT_EQ(e.kind(), EcErrorKind::User);
+    EXPECT_EQ(e.exit_code(), 1);
+    EXPECT_EQ(e.stream(), EcStream::Err);
+  }
+}
+
 // The message settings are process-wide and cannot be reset, so every case
 // runs in a child process and prints its result on standard error.
 
 TEST(MessagesDeathTest, FatalErrorHeaderWithDefaultName) {
-  EXPECT_EXIT(fatal_error("unknown option"), ExitedWithCode(1), "^  Error :\nunknown option\n$");
+  EXPECT_EXIT(AS_PROGRAM(fatal_error("unknown option")), ExitedWithCode(1), "^  Error :\nunknown option\n$");
 }
 
 TEST(MessagesDeathTest, FatalErrorHeaderWithProgramName) {
   EXPECT_EXIT(
-      {
+      AS_PROGRAM({
         set_program_name("selvic");
         fatal_error("NormNet::normalise : undeclared variable '%s'", "x");
-      },
+      }),
       ExitedWithCode(1), "^selvic Error :\nNormNet::normalise : undeclared variable 'x'\n$");
 }
 
 TEST(MessagesDeathTest, InternalErrorIgnoresProgramName) {
   EXPECT_EXIT(
-      {
+      AS_PROGRAM({
         set_program_name("selvic");
         internal_error("PNetInterface::add_cond::unexpected case %d", 7);
-      },
+      }),
       ExitedWithCode(1), "^Sorry, Internal Error :\nPNetInterface::add_cond::unexpected case 7\n$");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/eclib/ec_read_support.h"
+#include "tests/as_program.h"
 
 namespace {
 
@@ -208,19 +209,19 @@ TEST(Printers, PrintExpBreaksLinesAtWidth80) {
 TEST(PrintersDeathTest, InternalErrors) {
   Fixture f;
   Exp* conj = new Exp(AND_n, f.x, f.y);
-  EXPECT_EXIT(conj->function_name(), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(conj->function_name()), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile 'net':\nExp::function_name called on 'AND_n' "
               "operator\n$");
-  EXPECT_EXIT(conj->projection_order(), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(conj->projection_order()), ExitedWithCode(1),
               "Exp::projection_order called on 'AND_n' operator");
   Exp* anonymous = new Exp(INPUT_n, 0, f.net.int_type());
-  EXPECT_EXIT(f.text(anonymous), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(f.text(anonymous)), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile 'net':\nExp::print_def : 'INPUT_n' Exp must have "
               "an identifier\n\n$");
-  EXPECT_EXIT(f.text(anonymous, Printer::IPRINT), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(f.text(anonymous, Printer::IPRINT)), ExitedWithCode(1),
               "Exp::Iprint_def : 'INPUT_n' Exp must have an identifier");
   Exp blank;
-  EXPECT_EXIT(f.text(&blank), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(f.text(&blank)), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile 'net':\nExp::print_def 'ERROR_n' is not "
               "implemented\n\n$");
 }
@@ -308,9 +309,9 @@ TEST(Net, Literals) {
 TEST(NetDeathTest, IntegerLiteralBeyond32Bits) {
   SymbolTable symbols;
   Net net(&symbols);
-  EXPECT_EXIT(net.int_literal(symbols.intern("2147483648")), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(net.int_literal(symbols.intern("2147483648"))), ExitedWithCode(1),
               "^  Error :\ninteger constant '2147483648' does not fit in 32 bits\n$");
-  EXPECT_EXIT(net.int_literal(symbols.intern("99999999999999999999999")), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(net.int_literal(symbols.intern("99999999999999999999999"))), ExitedWithCode(1),
               "integer constant '99999999999999999999999' does not fit in 32 bits");
 }
 
@@ -422,29 +423,29 @@ TEST(TypesDeathTest, Errors) {
   ASSERT_EQ(p.status, 0);
   Net& net = p.net;
   Exp* ab = new Exp(AND_n, p.info("a")->ref, p.info("b")->ref);
-  EXPECT_EXIT(net.clock(new Exp(WHEN_n, p.info("x")->ref, ab)), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(net.clock(new Exp(WHEN_n, p.info("x")->ref, ab))), ExitedWithCode(1),
               "^  Error :\nThe clock operand of 'when' operator must be named\n\n$");
-  EXPECT_EXIT(net.clock(p.operand("t8", 1)), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(net.clock(p.operand("t8", 1))), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile net_types:\nNet::clock 'CURRENT_n' is not "
               "implemented\n\n$");
   Exp* call = p.def("t6")->arg(0);
-  EXPECT_EXIT(net.type(new Exp(PROJ_n, call, 3)), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(net.type(new Exp(PROJ_n, call, 3))), ExitedWithCode(1),
               "^  Error :\ntuple arity mismatch: member 3 of a tuple of 2 members is used\n$");
-  EXPECT_EXIT(net.type(new Exp(PROJ_n, p.info("x")->ref, 1)), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(net.type(new Exp(PROJ_n, p.info("x")->ref, 1))), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile net\n EcType::member\\(\\) called on non tuple "
               "type\n\n$");
   Exp* self = new Exp(NOT_n, p.info("a")->ref);
   self->args[0] = self;
-  EXPECT_EXIT(net.type(self), ExitedWithCode(1), "^Sorry, Internal Error :\nNet::type : infinite loop\n$");
+  EXPECT_EXIT(AS_PROGRAM(net.type(self)), ExitedWithCode(1), "^Sorry, Internal Error :\nNet::type : infinite loop\n$");
   Exp blank;
-  EXPECT_EXIT(net.type(&blank), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(net.type(&blank)), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile net_types:\nNet::type 'ERROR_n' is not implemented\n\n$");
-  EXPECT_EXIT(net.clock(&blank), ExitedWithCode(1), "Net::clock 'ERROR_n' is not implemented");
+  EXPECT_EXIT(AS_PROGRAM(net.clock(&blank)), ExitedWithCode(1), "Net::clock 'ERROR_n' is not implemented");
   Exp* var_call = new Exp(CALL_n, p.info("x")->ref, p.sym("y"));
-  EXPECT_EXIT(net.type(var_call), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(net.type(var_call)), ExitedWithCode(1),
               "^  Error :\nNet::type : 'y' is called but is not a function\n$");
   Exp* unknown_call = new Exp(CALL_n, p.info("x")->ref, p.symbols.intern("h"));
-  EXPECT_EXIT(net.type(unknown_call), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(net.type(unknown_call)), ExitedWithCode(1),
               "^  Error :\nNet::type : undeclared function 'h'\n$");
 }
 
@@ -465,7 +466,7 @@ TEST(ParserDeathTest, IdentifierErrors) {
        "^  Error :\necnet::GetIdentInfo : '__assert_0' cannot be referred to\n$"},
   };
   for (const Case& c : cases)
-    EXPECT_EXIT({ ParsedNet p(std::string(head) + c.body + " tel"); }, ExitedWithCode(1),
+    EXPECT_EXIT(AS_PROGRAM({ ParsedNet p(std::string(head) + c.body + " tel"); }), ExitedWithCode(1),
                 c.stderr_text)
         << c.body;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eclib/net.h"
+#include "tests/as_program.h"
 
 using ::testing::ExitedWithCode;
 
@@ -211,15 +212,15 @@ TEST(NetCtrDeath, InternalErrors) {
   Exp* ops[] = {f.x};
   int32_t ic[] = {1};
   Fract fc[] = {Fract(1)};
-  EXPECT_EXIT(f.ctr(RCL_n, 1, ops, ic, 0), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(f.ctr(RCL_n, 1, ops, ic, 0)), ExitedWithCode(1),
               "^Sorry, Internal Error :\nNetCtr::operator\\(\\) ICL_n was expected\n$");
-  EXPECT_EXIT(f.ctr(ICL_n, 1, ops, fc, Fract(0)), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(f.ctr(ICL_n, 1, ops, fc, Fract(0))), ExitedWithCode(1),
               "^Sorry, Internal Error :\nNetCtr::operator\\(\\) RCL_n was expected\n$");
   Exp* done = f.ctr.make_unary(NOT_n, f.a);
-  EXPECT_EXIT(f.ctr.update(done, f.a), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(f.ctr.update(done, f.a)), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile 'netctr':\nbuild_net : NetCtr::update : already "
               "updated expression\n$");
-  EXPECT_EXIT(f.ctr.put_in_hash_tab(f.x), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(f.ctr.put_in_hash_tab(f.x)), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile 'netctr' :\nNetCtr::put_in_hash_tab : unexpected "
               "'INPUT_n' expression\n$");
 }

@@ -12,6 +12,7 @@
 #include "eclib/ec_actions.h"
 #include "eclib/net.h"
 #include "tests/eclib/ec_read_support.h"
+#include "tests/as_program.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ void parse(const char* text, Net* net, SymbolTable* symbols) {
 // Writes an ec text to a temporary file and loads it.
 PNetInterface* load(const char* text, int no_minimisation = 0, int simplify = 0) {
   TempEcFile file(text);
-  return new PNetInterface(file.name, no_minimisation, simplify);
+  return new PNetInterface(file.name, {.no_minimisation = no_minimisation != 0,
+                                       .simplify = simplify != 0});
 }
 
 Exp* input(PNetInterface* p, const char* name) {
@@ -195,12 +197,12 @@ TEST(NormNetDeath, Modes) {
   for (int mode : {-1, 4}) {
     SCOPED_TRACE(mode);
     EXPECT_EXIT(
-        {
+        AS_PROGRAM({
           SymbolTable* symbols = new SymbolTable();
           NormNet* net = new NormNet(symbols, mode, 0);
           parse(text, net, symbols);
           net->normalise_and_minimise();
-        },
+        }),
         ::testing::ExitedWithCode(1), "^  Error :\nunknown option\n$");
   }
 }

@@ -1,4 +1,5 @@
 #include "eclib/ptystream.h"
+#include "tests/as_program.h"
 
 #include <gtest/gtest.h>
 
@@ -155,23 +156,23 @@ TEST(PtyStream, NamedFileAndStandardOutput) {
 }
 
 TEST(PtyStreamDeathTest, OpenFailure) {
-  EXPECT_EXIT(PtyStream("/nonexistent-dir/x.ta", 80, nullptr), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(PtyStream("/nonexistent-dir/x.ta", 80, nullptr)), ExitedWithCode(1),
               "^can't open file '/nonexistent-dir/x\\.ta'\n$");
 }
 
 TEST(PtyStreamDeathTest, WriteFailureNamesTheFile) {
   EXPECT_EXIT(
-      {
+      AS_PROGRAM({
         PtyStream s("/dev/full", 80, nullptr);
         s.printf("x\n");
         std::exit(0);
-      },
+      }),
       ExitedWithCode(1), "^can't write file '/dev/full'\n$");
   // a failure that only shows when the buffer is flushed at the end
   EXPECT_EXIT(
-      {
+      AS_PROGRAM({
         { PtyStream s("/dev/full", 80, nullptr); s.printf("x"); }
         std::exit(0);
-      },
+      }),
       ExitedWithCode(1), "^can't write file '/dev/full'\n$");
 }

@@ -11,6 +11,7 @@
 #include "eclib/netsemantic.h"
 #include "verifier/bdd_constructor.h"
 #include "verifier/data_auto_ctr.h"
+#include "tests/as_program.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(Translation, MultiTerminalValues) {
 
 TEST_F(Translation, UnexpectedOperator) {
     Exp* pre = world().ctr.make_unary(PRE_n, x);
-    EXPECT_EXIT(build(pre), testing::ExitedWithCode(1), "BddConstructor: unexpected operator PRE_n");
+    EXPECT_EXIT(AS_PROGRAM(build(pre)), testing::ExitedWithCode(1), "BddConstructor: unexpected operator PRE_n");
 }
 
 // Nesting that would exhaust the process stack (of 8 MB here) is reported,
@@ -151,7 +152,7 @@ TEST_F(Translation, NestingDeeperThanTheStack) {
         setrlimit(RLIMIT_STACK, &stack);
         build(e);
     };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(1), "expression nested too deeply to be translated into bdds");
+    EXPECT_EXIT(AS_PROGRAM(run()), testing::ExitedWithCode(1), "expression nested too deeply to be translated into bdds");
 }
 
 // ------------------------------------------------------------- automaton
@@ -299,16 +300,16 @@ TEST_F(Automaton, Limits) {
     p.next = {var(1)};
     p.init = BitSet(1);
     EXPECT_EXIT(
-        {
+        AS_PROGRAM({
             DataAutoCtr a(1, &p);
             int number;
             const uint32_t* bits;
             GBdd d;
             a.next_state(number, bits, d);
-        },
+        }),
         testing::ExitedWithCode(1), "Sorry, too much states");
     FakeParam none;
-    EXPECT_EXIT(DataAutoCtr(10, &none), testing::ExitedWithCode(1), "at least one state variable expected");
+    EXPECT_EXIT(AS_PROGRAM(DataAutoCtr(10, &none)), testing::ExitedWithCode(1), "at least one state variable expected");
 }
 
 TEST_F(Automaton, StateWithoutLegalInput) {
@@ -328,7 +329,7 @@ TEST_F(Automaton, StateWithoutLegalInput) {
     EXPECT_EQ(d, GBdd::undefined());
     EXPECT_EQ(a.assertion_in_state(bits), GBdd::bdd_false());
     p.fatal = 1;
-    EXPECT_EXIT(a.assertion_in_state(bits), testing::ExitedWithCode(1), "non causal boolean assertions");
+    EXPECT_EXIT(AS_PROGRAM(a.assertion_in_state(bits)), testing::ExitedWithCode(1), "non causal boolean assertions");
 }
 
 TEST_F(Automaton, ImageOfASet) {

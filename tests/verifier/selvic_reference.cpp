@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "eclib/error.h"
 #include "eclib/net.h"
 #include "eclib/pnet.h"
 
@@ -255,12 +256,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: selvic_reference FILE.ec | selvic_reference -gen SEED\n");
         return 2;
     }
-    PNetInterface program(argv[1]);
-    try {
-        Simulator sim(&program);
-        std::printf("%s\n", sim.verdict().c_str());
-    } catch (Skip&) {
-        std::printf("SKIP\n");
-    }
-    return 0;
+    return run_program([&] {
+        PNetInterface program(argv[1]);
+        try {
+            Simulator sim(&program);
+            std::printf("%s\n", sim.verdict().c_str());
+        } catch (Skip&) {
+            std::printf("SKIP\n");
+        }
+        return 0;
+    });
 }

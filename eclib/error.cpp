@@ -1,0 +1,38 @@
+#include "eclib/error.h"
+
+#include <cstdio>
+
+int EcError::report() const noexcept {
+  std::FILE* out = stream_ == EcStream::Out ? stdout : stderr;
+  std::fwrite(text_.data(), 1, text_.size(), out);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return exit_code_;
+}
+
+std::string format_text_v(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  int size = std::vsnprintf(nullptr, 0, format, again);
+  va_end(again);
+  if (size <= 0) return std::string();
+  std::string text(static_cast<size_t>(size), '\0');
+  std::vsnprintf(text.data(), text.size() + 1, format, args);
+  return text;
+}
+
+std::string format_text(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = format_text_v(format, args);
+  va_end(args);
+  return text;
+}
+
+void throw_user_error(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = format_text_v(format, args);
+  va_end(args);
+  throw EcError(EcErrorKind::User, std::move(text));
+}

@@ -90,7 +90,7 @@ EcType* EcReader::list_type(ItemList* list) {
   ItemList* type_names = nullptr;
   int i = 0;
   for (ItemList* l = list; l; l = l->next(), i++)
-    if (i % 2 == 1) ItemList::add(type_names, l->value());
+    if (i % 2 == 1) ItemList::add(type_names, l->value(), net_->list_cells());
   return net_->tuple_type(type_names);
 }
 
@@ -183,10 +183,12 @@ Exp* EcReader::Real2Int(Exp* e) {
   return Call(Intern("real2int"), e);
 }
 
-ItemList* EcReader::NewIdList(int symbol) { return new ItemList(static_cast<ListWord>(symbol)); }
+ItemList* EcReader::NewIdList(int symbol) {
+  return net_->list_cells().item(static_cast<ListWord>(symbol));
+}
 
 ItemList* EcReader::AppendIdList(ItemList* list, int symbol) {
-  ItemList::add(list, static_cast<ListWord>(symbol));
+  ItemList::add(list, static_cast<ListWord>(symbol), net_->list_cells());
   return list;
 }
 
@@ -194,7 +196,7 @@ ItemList* EcReader::ConcatIdList(ItemList* list, ItemList* other) {
   return ItemList::append(list, other);
 }
 
-CountedList* EcReader::NewExpList(Exp* e) { return new CountedList(list_word(e)); }
+CountedList* EcReader::NewExpList(Exp* e) { return net_->list_cells().counted(list_word(e)); }
 
 CountedList* EcReader::AppendExpList(CountedList* list, Exp* e) {
   return CountedList::append(list, NewExpList(e));

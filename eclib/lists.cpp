@@ -23,8 +23,8 @@ ItemList* ItemList::append(ItemList* list, ItemList* other) {
   return list;
 }
 
-void ItemList::add(ItemList*& head, ListWord value) {
-  head = append(head, new ItemList(value));
+void ItemList::add(ItemList*& head, ListWord value, ListCells& cells) {
+  head = append(head, cells.item(value));
 }
 
 int ItemList::length(const ItemList* list) {
@@ -39,9 +39,9 @@ bool ItemList::equal(const ItemList* a, const ItemList* b) {
   return a == b;
 }
 
-ItemList* ItemList::from_array(const ListWord* values, int n) {
+ItemList* ItemList::from_array(const ListWord* values, int n, ListCells& cells) {
   ItemList* list = nullptr;
-  for (int i = n - 1; i >= 0; --i) list = new ItemList(values[i], list);
+  for (int i = n - 1; i >= 0; --i) list = cells.item(values[i], list);
   return list;
 }
 

@@ -4,6 +4,7 @@
 #define ECLIB_LISTS_H
 
 #include <cstdint>
+#include <deque>
 
 // A list value: a symbol (from 1) or a pointer; never 0 in a list.
 typedef uintptr_t ListWord;
@@ -27,12 +28,12 @@ public:
   // Links other after list; returns the whole list (other when list is empty).
   static ItemList* append(ItemList* list, ItemList* other);
   // Appends one value, or makes it the head of an empty list.
-  static void add(ItemList*& head, ListWord value);
+  static void add(ItemList*& head, ListWord value, class ListCells& cells);
   static int length(const ItemList* list);
   // Same values in the same order.
   static bool equal(const ItemList* a, const ItemList* b);
   // The n values of an array, in array order (null when n is 0).
-  static ItemList* from_array(const ListWord* values, int n);
+  static ItemList* from_array(const ListWord* values, int n, class ListCells& cells);
 
   ListWord value() const { return item; }
   ItemList* next() const { return link; }
@@ -72,6 +73,26 @@ public:
 
   void reset(ItemList* list);
   ListWord next();
+};
+
+// The owner of list cells: every cell made through it lives as long as it
+// does. A network, a program interface and a reader each own theirs.
+class ListCells {
+public:
+  ListCells() = default;
+  ListCells(const ListCells&) = delete;
+  ListCells& operator=(const ListCells&) = delete;
+
+  ItemList* item(ListWord value) { return &items_.emplace_back(value); }
+  ItemList* item(ListWord value, ItemList* list) { return &items_.emplace_back(value, list); }
+  CountedList* counted(ListWord value) { return &counted_.emplace_back(value); }
+  CountedList* counted(ListWord value, CountedList* list) {
+    return &counted_.emplace_back(value, list);
+  }
+
+private:
+  std::deque<ItemList> items_;
+  std::deque<CountedList> counted_;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "eclib/net.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -59,24 +61,19 @@ void Exp::init_blank() {
   type_memo = nullptr;
   clock_memo = -1;
   mark = 0;
-  attributes = nullptr;
   number = 0;
   ident = 0;
   op = ERROR_n;
   arity = 0;
-  args = nullptr;
   extra = 0;
-  int_coefs = nullptr;
   int_const = 0;
-  fract_coefs = nullptr;
   fract_const = Fract();
   serial = ++serial_counter;
 }
 
 void Exp::set_operands(int count, Exp* const* operands) {
   arity = count;
-  args = count > 0 ? new Exp*[count] : nullptr;
-  for (int i = 0; i < count; i++) args[i] = operands[i];
+  args.assign(operands, operands + count);
 }
 
 Exp::Exp() { init_blank(); }
@@ -112,9 +109,7 @@ Exp::Exp(OperatorCode o, CountedList* list) {
   init_blank();
   op = o;
   arity = CountedList::length(list);
-  args = arity > 0 ? new Exp*[arity] : nullptr;
-  int i = 0;
-  for (CountedList* l = list; l; l = l->next()) args[i++] = l->ptr<Exp>();
+  for (CountedList* l = list; l; l = l->next()) args.push_back(l->ptr<Exp>());
 }
 
 Exp::Exp(OperatorCode o, int count, Exp* const* operands) {
@@ -127,8 +122,7 @@ Exp::Exp(OperatorCode o, int count, Exp* const* operands, const Fract* coefs, Fr
   init_blank();
   op = o;
   set_operands(count, operands);
-  fract_coefs = new Fract[count > 0 ? count : 1];
-  for (int i = 0; i < count; i++) fract_coefs[i] = coefs[i];
+  fract_coefs.assign(coefs, coefs + count);
   fract_const = constant;
 }
 
@@ -136,8 +130,7 @@ Exp::Exp(OperatorCode o, int count, Exp* const* operands, const int* coefs, int 
   init_blank();
   op = o;
   set_operands(count, operands);
-  int_coefs = new int[count > 0 ? count : 1];
-  for (int i = 0; i < count; i++) int_coefs[i] = coefs[i];
+  int_coefs.assign(coefs, coefs + count);
   int_const = constant;
 }
 
@@ -172,20 +165,27 @@ void* Exp::find_attribute(int key) const {
   return reinterpret_cast<void*>(get_attribute(key));
 }
 
+namespace {
+
+// The first attribute whose key is not above key.
+template <class V> auto attribute_at(V& attributes, int key) {
+  return std::find_if(attributes.begin(), attributes.end(),
+                      [key](const ExpAttribute& a) { return a.key <= key; });
+}
+
+}  // namespace
+
 intptr_t Exp::get_attribute(int key) const {
-  const ExpAttribute* c = attributes;
-  while (c && key < c->key) c = c->next;
-  return c && c->key == key ? c->value : 0;
+  auto it = attribute_at(attributes, key);
+  return it != attributes.end() && it->key == key ? it->value : 0;
 }
 
 void Exp::set_attribute(int key, intptr_t value) {
-  ExpAttribute** link = &attributes;
-  while (*link && key < (*link)->key) link = &(*link)->next;
-  if (*link && (*link)->key == key) {
-    (*link)->value = value;
-    return;
-  }
-  *link = new ExpAttribute{key, value, *link};
+  auto it = attribute_at(attributes, key);
+  if (it != attributes.end() && it->key == key)
+    it->value = value;
+  else
+    attributes.insert(it, ExpAttribute{key, value});
 }
 
 // ---------------------------------------------------------------- printers
@@ -330,11 +330,11 @@ void Exp::Iprint_def(PtyStream* out, const SymbolTable* symbols, int key) {
 // ---------------------------------------------------------------- EcType
 
 EcType::EcType(int name, EcType* n)
-    : number(0), constants(nullptr), nb_enums(0), enums(nullptr), tuple(0), name_sym(name),
+    : number(0), constants(nullptr), nb_enums(0), tuple(0), name_sym(name),
       members(nullptr), next(n) {}
 
 EcType::EcType(ItemList* m, EcType* n)
-    : number(0), constants(nullptr), nb_enums(0), enums(nullptr), tuple(1), name_sym(0),
+    : number(0), constants(nullptr), nb_enums(0), tuple(1), name_sym(0),
       members(m), next(n) {}
 
 ListWord EcType::name() const {
@@ -412,8 +412,7 @@ Net::Net(SymbolTable* st)
 EcType* Net::base_type(int symbol) {
   for (EcType* t = types; t; t = t->next)
     if (!t->tuple && t->name_sym == symbol) return t;
-  types = new EcType(symbol, types);
-  return types;
+  return new_type(std::make_unique<EcType>(symbol, types));
 }
 
 EcType* Net::type_of_name(ListWord w) {
@@ -429,14 +428,19 @@ EcType* Net::tuple_type(ItemList* names) {
   for (EcType* t = types; t; t = t->next)
     if (t->tuple && ItemList::equal(t->members, names)) return t;
   ItemList* copy = nullptr;
-  for (ItemList* l = names; l; l = l->next()) ItemList::add(copy, l->value());
-  types = new EcType(copy, types);
-  return types;
+  for (ItemList* l = names; l; l = l->next()) ItemList::add(copy, l->value(), cells_);
+  return new_type(std::make_unique<EcType>(copy, types));
 }
 
 EcType* Net::tuple_type(int count, const ListWord* names) {
   if (count == 1) return type_of_name(names[0]);
-  return tuple_type(ItemList::from_array(names, count));
+  return tuple_type(ItemList::from_array(names, count, cells_));
+}
+
+EcType* Net::new_type(std::unique_ptr<EcType> t) {
+  type_store_.push_back(std::move(t));
+  types = type_store_.back().get();
+  return types;
 }
 
 void Net::enter(int symbol, NetEntry* e) { idents.set(symbol, e); }
@@ -452,13 +456,14 @@ FuncInfo* Net::func_info(int symbol) {
 }
 
 IdentInfo* Net::declare_variable(int symbol, int kind, EcType* type, int clock) {
-  IdentInfo* info = new IdentInfo(symbol, kind, type, clock);
+  ident_store_.push_back(std::make_unique<IdentInfo>(symbol, kind, type, clock));
+  IdentInfo* info = ident_store_.back().get();
   enter(symbol, info);
   return info;
 }
 
 void Net::declare_type(int symbol) {
-  ItemList::add(type_names, symbol);
+  ItemList::add(type_names, symbol, cells_);
   base_type(symbol)->number = ++type_count;
 }
 
@@ -467,29 +472,29 @@ void Net::declare_enum_type(int symbol, ItemList* constants) {
   EcType* t = base_type(symbol);
   int n = ItemList::length(constants);
   t->nb_enums = n;
-  t->enums = new IdentInfo*[n > 0 ? n : 1]();
+  t->enums.assign(n, nullptr);
   int p = 0;
   for (ItemList* l = constants; l; l = l->next(), p++) {
     int c = static_cast<int>(l->value());
     IdentInfo* info = declare_variable(c, IdentInfo::ENUM_CONST, t, base_clk);
-    Exp* leaf = new Exp(CONST_n, c, t, base_clk);
+    Exp* leaf = new_node(CONST_n, c, t, base_clk);
     info->set_def(leaf);
     info->set_ref(leaf);
     info->index = n - 1 - p;
     info->value = const_count++;
     t->enums[info->index] = info;
-    ItemList::add(const_list, c);
+    ItemList::add(const_list, c, cells_);
   }
 }
 
 void Net::declare_const(int symbol, EcType* type, int clock) {
   IdentInfo* info = declare_variable(symbol, IdentInfo::DECLARED_CONST, type, clock);
-  Exp* leaf = new Exp(CONST_n, symbol, type, clock);
+  Exp* leaf = new_node(CONST_n, symbol, type, clock);
   info->set_def(leaf);
   info->set_ref(leaf);
   info->value = const_count++;
-  ItemList::add(const_list, symbol);
-  ItemList::add(type->constants, symbol);
+  ItemList::add(const_list, symbol, cells_);
+  ItemList::add(type->constants, symbol, cells_);
 }
 
 void Net::declare_function(int symbol, EcType* param_type, EcType* result_type,
@@ -497,41 +502,41 @@ void Net::declare_function(int symbol, EcType* param_type, EcType* result_type,
   int kind = result_type->tuple ? 1 : 0;
   ItemList*& list = kind ? tuple_func_list : func_list;
   int& count = kind ? tuple_func_count : func_count;
-  FuncInfo* f =
-      new FuncInfo(kind, ItemList::length(list), param_type, result_type, params, results);
-  enter(symbol, f);
-  ItemList::add(list, symbol);
+  func_store_.push_back(std::make_unique<FuncInfo>(kind, ItemList::length(list), param_type,
+                                                   result_type, params, results));
+  enter(symbol, func_store_.back().get());
+  ItemList::add(list, symbol, cells_);
   count++;
 }
 
 void Net::declare_input(int symbol, EcType* type, int clock) {
   IdentInfo* info = declare_variable(symbol, IdentInfo::INPUT, type, clock);
-  Exp* leaf = new Exp(INPUT_n, symbol, type, clock);
+  Exp* leaf = new_node(INPUT_n, symbol, type, clock);
   info->set_def(leaf);
   info->set_ref(leaf);
   info->index = input_count++;
-  ItemList::add(input_list, symbol);
+  ItemList::add(input_list, symbol, cells_);
 }
 
 void Net::declare_output(int symbol, EcType* type, int clock) {
   IdentInfo* info = declare_variable(symbol, IdentInfo::OUTPUT, type, clock);
-  info->set_ref(new Exp(ECREF_n, symbol, type, clock));
+  info->set_ref(new_node(ECREF_n, symbol, type, clock));
   info->index = output_count++;
-  ItemList::add(output_list, symbol);
+  ItemList::add(output_list, symbol, cells_);
 }
 
 void Net::declare_local(int symbol, EcType* type, int clock) {
   IdentInfo* info = declare_variable(symbol, IdentInfo::LOCAL, type, clock);
-  info->set_ref(new Exp(ECREF_n, symbol, type, clock));
+  info->set_ref(new_node(ECREF_n, symbol, type, clock));
   info->index = local_count++;
-  ItemList::add(local_list, symbol);
+  ItemList::add(local_list, symbol, cells_);
 }
 
 void Net::declare_assert(Exp* e) {
   int symbol = symbols->intern("__assert_%d", assert_count);
   IdentInfo* info = declare_variable(symbol, IdentInfo::ASSERTION, bool_t, clock(e));
   info->definition = e;
-  ItemList::add(assert_list, symbol);
+  ItemList::add(assert_list, symbol, cells_);
   assert_count++;
 }
 
@@ -539,7 +544,7 @@ Exp* Net::literal(int symbol, int kind, EcType* type) {
   IdentInfo* info = ident_info(symbol);
   if (info && info->kind == kind) return info->ref;
   info = declare_variable(symbol, kind, type, base_clk);
-  Exp* leaf = new Exp(CONST_n, symbol, type, base_clk);
+  Exp* leaf = new_node(CONST_n, symbol, type, base_clk);
   info->set_def(leaf);
   info->set_ref(leaf);
   return leaf;
@@ -593,7 +598,7 @@ void Net::define_tuple(ItemList* names, Exp* e) {
 
 void Net::define_tuple_member(int symbol, ItemList* names, Exp* e, int i) {
   IdentInfo* info = definable(this, symbol);
-  info->set_def(new Exp(PROJ_n, e, i));
+  info->set_def(new_node(PROJ_n, e, i));
   info->value = reinterpret_cast<intptr_t>(names);
 }
 

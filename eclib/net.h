@@ -5,6 +5,9 @@
 #define ECLIB_NET_H
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "eclib/fract.h"
 #include "eclib/lists.h"
@@ -79,29 +82,29 @@ inline bool is_commutative_op(int op) {
 // and as attribute keys, so a mark never repeats.
 int new_mark();
 
-// One attribute of a node; a node's cells are kept in descending key order.
+// One attribute of a node; a node keeps them in descending key order.
 struct ExpAttribute {
   int key;
   intptr_t value;  // an int or a pointer
-  ExpAttribute* next;
 };
 
-// One node of the expression network. Nodes are shared freely and never freed.
+// One node of the expression network. Nodes are shared freely; the network
+// that made a node owns it (Net::new_node).
 class Exp {
 public:
   EcType* type_memo;          // null = not computed yet; type_in_progress() while computing
   int clock_memo;             // clock symbol; -1 = not computed yet
   int mark;                   // visit mark
-  ExpAttribute* attributes;   // descending key order
+  std::vector<ExpAttribute> attributes;  // descending key order
   int number;                 // 0 outside the normalised node list; else 1 or the class number
   int ident;                  // symbol the node stands for or is named after; 0 = none
   OperatorCode op;
   int arity;
-  Exp** args;                 // arity operands, owned by the node
+  std::vector<Exp*> args;     // the arity operands
   int extra;                  // PROJ_n member index (from 1) or CALL_n function symbol
-  int* int_coefs;             // ICL_n only
+  std::vector<int> int_coefs;  // ICL_n only
   int int_const;              // ICL_n only
-  Fract* fract_coefs;         // RCL_n only
+  std::vector<Fract> fract_coefs;  // RCL_n only
   Fract fract_const;          // RCL_n only; 0/1 otherwise
   // Creation order of the node (1, 2, ...): a deterministic stand-in for the
   // node's address wherever nodes are ordered or hashed.
@@ -165,7 +168,7 @@ public:
   int number;              // 0 for base and undeclared named types, else 1, 2, ... by declaration
   ItemList* constants;     // symbols of the constants declared with this type
   int nb_enums;            // enumerated constants, indexed by their index
-  class IdentInfo** enums;
+  std::vector<class IdentInfo*> enums;
   int tuple;               // 1 for a tuple type
   int name_sym;            // the name symbol (non-tuple types)
   ItemList* members;       // member names in order (tuple types); see name()
@@ -352,14 +355,24 @@ public:
   int nb_locals() const { return local_count; }
   int nb_assertions() const { return assert_count; }
 
+  // The owner of the network's list cells.
+  ListCells& list_cells() { return cells_; }
+
+  // A new node owned by this network, made by the Exp constructor that
+  // takes these arguments; it lives as long as the network.
+  template <class... Args> Exp* new_node(Args&&... args) {
+    nodes_.push_back(std::make_unique<Exp>(std::forward<Args>(args)...));
+    return nodes_.back().get();
+  }
+
   // New unshared nodes.
-  Exp* make_unary(OperatorCode op, Exp* a) { return new Exp(op, a); }
-  Exp* make_unary_int(OperatorCode op, Exp* a, int k) { return new Exp(op, a, k); }
-  Exp* make_binary(OperatorCode op, Exp* a, Exp* b) { return new Exp(op, a, b); }
-  Exp* make_ternary(OperatorCode op, Exp* a, Exp* b, Exp* c) { return new Exp(op, a, b, c); }
-  Exp* make_nary(OperatorCode op, CountedList* list) { return new Exp(op, list); }
+  Exp* make_unary(OperatorCode op, Exp* a) { return new_node(op, a); }
+  Exp* make_unary_int(OperatorCode op, Exp* a, int k) { return new_node(op, a, k); }
+  Exp* make_binary(OperatorCode op, Exp* a, Exp* b) { return new_node(op, a, b); }
+  Exp* make_ternary(OperatorCode op, Exp* a, Exp* b, Exp* c) { return new_node(op, a, b, c); }
+  Exp* make_nary(OperatorCode op, CountedList* list) { return new_node(op, list); }
   Exp* make_nary(OperatorCode op, int count, Exp* const* operands) {
-    return new Exp(op, count, operands);
+    return new_node(op, count, operands);
   }
 
   // Type and clock of any node, memoised in the node.
@@ -372,6 +385,14 @@ public:
   void print_type(PtyStream* out, const EcType* t);
 
 private:
+  // Everything the network made, for as long as it lives.
+  std::vector<std::unique_ptr<Exp>> nodes_;
+  std::vector<std::unique_ptr<EcType>> type_store_;
+  std::vector<std::unique_ptr<IdentInfo>> ident_store_;
+  std::vector<std::unique_ptr<FuncInfo>> func_store_;
+  ListCells cells_;
+
+  EcType* new_type(std::unique_ptr<EcType> t);
   void enter(int symbol, NetEntry* e);
   IdentInfo* declare_variable(int symbol, int kind, EcType* type, int clock);
   Exp* literal(int symbol, int kind, EcType* type);

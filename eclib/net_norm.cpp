@@ -29,7 +29,7 @@ Exp* NormNet::make_node(OperatorCode op, int arity, Exp* const* operands, int ex
   if (simplify) {
     if (Exp* s = simplified(op, arity, operands)) return s;
   }
-  Exp* e = new Exp(op, arity, operands);
+  Exp* e = new_node(op, arity, operands);
   e->extra = extra;
   e->number = 1;
   node_count++;
@@ -296,7 +296,7 @@ void NormNet::no_minimisation() {
   for (int i = 1; i <= class_count; i++) {
     Exp* e = nodes[nodes.size() - i];
     e->number = i;
-    classes[i] = new ClassCell{e, nullptr};
+    classes[i] = &class_cells.emplace_back(ClassCell{e, nullptr});
   }
   verbose_printf("no network minimization (%d nodes)\n", class_count);
 }
@@ -314,9 +314,9 @@ void NormNet::minimise() {
     int& c = class_of_op[op];
     if (c == 0) {
       c = ++class_count;
-      classes.push_back(new ClassCell{e, nullptr});
+      classes.push_back(&class_cells.emplace_back(ClassCell{e, nullptr}));
     } else {
-      classes[c] = new ClassCell{e, classes[c]};
+      classes[c] = &class_cells.emplace_back(ClassCell{e, classes[c]});
     }
     e->number = c;
   }
@@ -394,7 +394,7 @@ void NormNet::build_representatives() {
     type(h);
     Exp* r = representatives[i];
     builder.update(r, h);
-    r->args = r->arity ? new Exp*[r->arity] : nullptr;
+    r->args.assign(r->arity, nullptr);
     for (int j = 0; j < r->arity; j++) {
       Exp* o = through_ref(h->args[j]);
       if (o->number != 0) o = representatives[o->number];

@@ -7,6 +7,7 @@
 #ifndef ECLIB_NET_NORM_H
 #define ECLIB_NET_NORM_H
 
+#include <deque>
 #include <vector>
 
 #include "eclib/net.h"
@@ -32,6 +33,7 @@ public:
   int simplify;                    // 1 = simplify Boolean operators while creating nodes
   int request_count = 0;           // creations asked for
   std::vector<ClassCell*> classes;      // index 1..class_count: the class lists
+  std::deque<ClassCell> class_cells;    // the cells of every class list
   std::vector<Exp*> representatives;    // index 1..class_count: the final nodes
   int class_count = 1;
 

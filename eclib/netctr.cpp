@@ -32,7 +32,7 @@ unsigned NetCtr::nary_bucket(int count, Exp* const* operands) {
 }
 
 void NetCtr::push(unsigned bucket, Exp* e) {
-  buckets[bucket] = new CountedList(list_word(e), buckets[bucket]);
+  buckets[bucket] = owner->list_cells().counted(list_word(e), buckets[bucket]);
 }
 
 Exp* NetCtr::int_const(int32_t k) {
@@ -62,7 +62,7 @@ Exp* NetCtr::find_unary(OperatorCode op, Exp* a, int k, unsigned bucket) const {
 Exp* NetCtr::make_unary(OperatorCode op, Exp* a) {
   unsigned b = unary_bucket(a);
   if (Exp* e = find_unary(op, a, 0, b)) return e;
-  Exp* e = new Exp(op, a);
+  Exp* e = owner->new_node(op, a);
   push(b, e);
   return e;
 }
@@ -70,7 +70,7 @@ Exp* NetCtr::make_unary(OperatorCode op, Exp* a) {
 Exp* NetCtr::make_unary_int(OperatorCode op, Exp* a, int k) {
   unsigned b = unary_bucket(a);
   if (Exp* e = find_unary(op, a, k, b)) return e;
-  Exp* e = new Exp(op, a, k);
+  Exp* e = owner->new_node(op, a, k);
   push(b, e);
   return e;
 }
@@ -84,7 +84,7 @@ Exp* NetCtr::make_binary(OperatorCode op, Exp* a, Exp* b) {
     if (e->args[0] == a && e->args[1] == b) return e;
     if (comm && e->args[0] == b && e->args[1] == a) return e;
   }
-  Exp* e = new Exp(op, a, b);
+  Exp* e = owner->new_node(op, a, b);
   push(bk, e);
   return e;
 }
@@ -96,7 +96,7 @@ Exp* NetCtr::make_ternary(OperatorCode op, Exp* a, Exp* b, Exp* d) {
     if (e->op == op && e->arity == 3 && e->args[0] == a && e->args[1] == b && e->args[2] == d)
       return e;
   }
-  Exp* e = new Exp(op, a, b, d);
+  Exp* e = owner->new_node(op, a, b, d);
   push(bk, e);
   return e;
 }
@@ -114,7 +114,7 @@ Exp* NetCtr::make_nary(OperatorCode op, int count, Exp* const* operands) {
     Exp* e = c->ptr<Exp>();
     if (e->op == op && same_operands(e, count, operands)) return e;
   }
-  Exp* e = new Exp(op, count, operands);
+  Exp* e = owner->new_node(op, count, operands);
   push(bk, e);
   return e;
 }
@@ -148,8 +148,8 @@ static int merge_terms(int count, Exp** operands, C* coefs, Add add) {
   return n;
 }
 
-static const Fract* coefs_of(const Exp* e, const Fract*) { return e->fract_coefs; }
-static const int32_t* coefs_of(const Exp* e, const int32_t*) { return e->int_coefs; }
+static const Fract* coefs_of(const Exp* e, const Fract*) { return e->fract_coefs.data(); }
+static const int32_t* coefs_of(const Exp* e, const int32_t*) { return e->int_coefs.data(); }
 static Fract constant_of(const Exp* e, const Fract&) { return e->fract_const; }
 static int32_t constant_of(const Exp* e, int32_t) { return e->int_const; }
 
@@ -165,7 +165,7 @@ Exp* NetCtr::combination(OperatorCode op, int count, Exp** operands, C* coefs, C
     const C* ec = coefs_of(e, coefs);
     if (std::equal(coefs, coefs + n, ec)) return e;
   }
-  Exp* e = new Exp(op, n, operands, coefs, constant);
+  Exp* e = owner->new_node(op, n, operands, coefs, constant);
   push(bk, e);
   return e;
 }
@@ -184,7 +184,7 @@ Exp* NetCtr::operator()(OperatorCode op, int count, Exp** operands, int32_t* coe
   });
 }
 
-Exp* NetCtr::new_exp() { return new Exp(); }
+Exp* NetCtr::new_exp() { return owner->new_node(); }
 
 void NetCtr::update(Exp* target, Exp* source) {
   if (target->op != ERROR_n)
@@ -217,7 +217,7 @@ void NetCtr::put_in_hash_tab(Exp* e) {
   else if (op == IF_n)
     bk = ternary_bucket(e->args[0], e->args[1], e->args[2]);
   else if (is_nary_op(op))
-    bk = nary_bucket(e->arity, e->args);
+    bk = nary_bucket(e->arity, e->args.data());
   else
     internal_error("file 'netctr' :\nNetCtr::put_in_hash_tab : unexpected '%s' expression",
                    op_name(op));

@@ -5,7 +5,7 @@ NetSemantic::NetSemantic(NetCtr* b, int record_) : builder(b), net(b->owner), re
 Exp* NetSemantic::apply(Exp* e) {
   Exp* r = rewrite(e);
   if (record && r != e)
-    equalities = new CountedList(list_word(builder->make_binary(EQUAL_n, r, e)), equalities);
+    equalities = builder->owner->list_cells().counted(list_word(builder->make_binary(EQUAL_n, r, e)), equalities);
   return r;
 }
 

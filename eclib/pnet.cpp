@@ -13,14 +13,15 @@ PNetInterface::PNetInterface() : info_key(new_mark()) {}
 
 PNetInterface::PNetInterface(const char* file_name, const EcLoadOptions& options)
     : info_key(new_mark()) {
-  if (load(file_name, new SymbolTable(), options) != 0)
+  if (load(file_name, options) != 0)
     throw EcError(EcErrorKind::User, "syntax errors...\n");
 }
 
-int PNetInterface::load(const char* file_name, SymbolTable* symbols,
-                        const EcLoadOptions& options) {
-  net = new NormNet(symbols, options.no_minimisation ? 3 : 0, options.simplify ? 1 : 0);
-  if (EcParse(file_name, net, symbols, options.parser_max_depth) != 0) return 1;
+int PNetInterface::load(const char* file_name, const EcLoadOptions& options) {
+  symbols = std::make_unique<SymbolTable>();
+  net = std::make_unique<NormNet>(symbols.get(), options.no_minimisation ? 3 : 0,
+                                  options.simplify ? 1 : 0);
+  if (EcParse(file_name, net.get(), symbols.get(), options.parser_max_depth) != 0) return 1;
   net->normalise_and_minimise();
   for (ItemList* l = net->inputs(); l; l = l->next()) {
     int s = static_cast<int>(l->value());
@@ -52,7 +53,7 @@ PNetExpInfo* PNetInterface::find_info(Exp* e) const {
 PNetExpInfo* PNetInterface::info(Exp* e) {
   PNetExpInfo* i = find_info(e);
   if (!i) {
-    i = new PNetExpInfo();
+    i = &info_store_.emplace_back();
     e->set_attribute(info_key, i);
   }
   return i;
@@ -68,7 +69,7 @@ void PNetInterface::register_output(Exp* e, int symbol) {
   outputs.push_back(e);
   output_symbols.push_back(symbol);
   PNetExpInfo* i = info(e);
-  i->output_indices = new ItemList(static_cast<ListWord>(++nb_outputs_), i->output_indices);
+  i->output_indices = cells_.item(static_cast<ListWord>(++nb_outputs_), i->output_indices);
 }
 
 void PNetInterface::register_assertion(Exp* e) {
@@ -80,7 +81,7 @@ void PNetInterface::register_local(Exp* e, int symbol) {
   locals.push_back(e);
   local_symbols.push_back(symbol);
   PNetExpInfo* i = info(e);
-  i->local_indices = new ItemList(static_cast<ListWord>(++nb_locals_), i->local_indices);
+  i->local_indices = cells_.item(static_cast<ListWord>(++nb_locals_), i->local_indices);
   if (e->ident == 0) e->ident = symbol;
 }
 
@@ -201,8 +202,8 @@ void PNetInterface::add_statevar(Exp* e) {
   if (i->bdd_arg_index) internal_error("PNetInterface::add_statevar::unexpected case");
   i->statevar_index = ++nb_statevars_;
   i->bdd_arg_index = ++nb_bdd_args_;
-  statevar_list = new CountedList(list_word(e), statevar_list);
-  bdd_arg_list = new CountedList(list_word(e), bdd_arg_list);
+  statevar_list = cells_.counted(list_word(e), statevar_list);
+  bdd_arg_list = cells_.counted(list_word(e), bdd_arg_list);
 }
 
 void PNetInterface::add_cond(Exp* e) {
@@ -210,8 +211,8 @@ void PNetInterface::add_cond(Exp* e) {
   if (i->bdd_arg_index) internal_error("PNetInterface::add_cond::unexpected case");
   i->cond_index = ++nb_conds_;
   i->bdd_arg_index = ++nb_bdd_args_;
-  cond_list = new CountedList(list_word(e), cond_list);
-  bdd_arg_list = new CountedList(list_word(e), bdd_arg_list);
+  cond_list = cells_.counted(list_word(e), cond_list);
+  bdd_arg_list = cells_.counted(list_word(e), bdd_arg_list);
 }
 
 // The list's values, the oldest first.

@@ -6,6 +6,8 @@
 #ifndef ECLIB_PNET_H
 #define ECLIB_PNET_H
 
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include "eclib/ec_actions.h"
@@ -36,7 +38,8 @@ struct EcLoadOptions {
 
 class PNetInterface {
 public:
-  NormNet* net = nullptr;
+  std::unique_ptr<SymbolTable> symbols;  // the names of the loaded program
+  std::unique_ptr<NormNet> net;
 
   int nb_conds_ = 0;
   int nb_statevars_ = 0;
@@ -82,7 +85,7 @@ public:
 
   // Parse, normalise and minimise, then register inputs, outputs, assertions
   // and locals. Returns 0, or 1 when the file cannot be read or parsed.
-  int load(const char* file_name, SymbolTable* symbols, const EcLoadOptions& options);
+  int load(const char* file_name, const EcLoadOptions& options);
 
   void register_input(Exp* e, int symbol);
   void register_output(Exp* e, int symbol);
@@ -130,7 +133,7 @@ public:
   Exp* bottom_exp() const { return net->bottom_exp(); }
   Exp* nil_exp() const { return net->nil_exp(); }
   NetCtr* netctr() { return net->netctr(); }
-  NormNet* norm_net() { return net; }
+  NormNet* norm_net() { return net.get(); }
   void print_exp(Exp* e) { net->print_exp(e); }
 
   // Atom tests on a final node.
@@ -149,6 +152,10 @@ public:
   void select_bdd_args(int dummy);
   void add_statevar(Exp* e);
   void add_cond(Exp* e);
+
+private:
+  std::deque<PNetExpInfo> info_store_;  // the records attached to the nodes
+  ListCells cells_;
 };
 
 #endif

@@ -5,7 +5,20 @@
 #define ECLIB_PTYSTREAM_H
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+// The buffer of an open_memstream stream; freed with the object, so that it
+// is also freed when writing stops on an exception. Declare it before the
+// stream that writes into it: the stream is then closed first.
+struct MemoryBuffer {
+  char* data = nullptr;
+  size_t size = 0;
+  MemoryBuffer() = default;
+  MemoryBuffer(const MemoryBuffer&) = delete;
+  MemoryBuffer& operator=(const MemoryBuffer&) = delete;
+  ~MemoryBuffer() { std::free(data); }
+};
 
 class PtyStream {
 public:

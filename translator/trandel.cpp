@@ -517,23 +517,17 @@ void Trandel::print_transition(Exp* e) {
 }
 
 std::string Trandel::ta_text() {
-  char* buffer = nullptr;
-  size_t size = 0;
-  // Freed last: closing the stream completes the buffer.
-  struct Release {
-    char*& buffer;
-    ~Release() { std::free(buffer); }
-  } release{buffer};
-  FILE* f = open_memstream(&buffer, &size);
+  MemoryBuffer text;
+  FILE* f = open_memstream(&text.data, &text.size);
   if (!f) internal_error("trandel: no memory for the ta text");
   {
     PtyStream stream(f, ta_width);
     out = &stream;
     write_sections();
     out = nullptr;
-    stream.close();
+    stream.close();  // completes the buffer
   }
-  return std::string(buffer, size);
+  return std::string(text.data, text.size);
 }
 
 void Trandel::write_ta() {

@@ -327,5 +327,5 @@ GBdd VerifBddCtr::leaf_bdd(Exp* e) {
 
 void VerifBddCtr::record(Exp* e, const GBdd& f) {
     if (is_argument(e)) return;
-    e->set_attribute(owner_->memo_key(), new GBdd(f));
+    e->set_attribute(owner_->memo_key(), &memos_.emplace_back(f));
 }

@@ -3,6 +3,7 @@
 // values in leaves whose datum is an expression node built at the leaves.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "bdd/gbdd.h"
@@ -77,5 +78,6 @@ protected:
 
 private:
     Selvic* owner_;
+    std::deque<GBdd> memos_;  // the BDDs memoised in the nodes, under the memo key
     int int2real_;
 };

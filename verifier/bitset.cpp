@@ -117,7 +117,7 @@ int BitVectorTable::insert() {
     int n = count_;
     if (n % kBlockVectors == 0) {
         int stride = words_ > 0 ? words_ : 1;
-        blocks_.emplace_back(new uint32_t[size_t(kBlockVectors) * stride]());
+        blocks_.push_back(std::make_unique<uint32_t[]>(size_t(kBlockVectors) * stride));
     }
     std::memcpy(slot(n), current_.data(), sizeof(uint32_t) * words_);
     hashes_.push_back(h);

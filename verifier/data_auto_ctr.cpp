@@ -149,7 +149,7 @@ int DataAutoCtr::get_next_state_value(const GBdd* F) {
 void DataAutoCtr::record_predecessor(int s, const GBdd& path, int t) {
     if (!transitions_[t]) {
         predecessors_[t] = s;
-        transitions_[t].reset(new GBdd(path));
+        transitions_[t] = std::make_unique<GBdd>(path);
     } else if (predecessors_[t] == s) {
         *transitions_[t] = GBdd::bdd_or(*transitions_[t], path);
     }

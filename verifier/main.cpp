@@ -9,14 +9,14 @@
 
 int main(int argc, char** argv) {
     return run_program([&] {
-        selvicArgs* settings = new selvicArgs(argc, argv);
-        if (settings->ec_file() == nullptr) {
-            settings->print_usage();
+        selvicArgs settings(argc, argv);
+        if (settings.ec_file() == nullptr) {
+            settings.print_usage();
             return 0;
         }
-        if (const char* option = settings->unsupported_option())
+        if (const char* option = settings.unsupported_option())
             fatal_error("bad command : option '%s' is not available in this version", option);
-        Selvic* selvic = new Selvic(settings->ec_file(), settings);
-        return selvic->verdict() == 1 ? 0 : 255;
+        Selvic selvic(settings.ec_file(), &settings);
+        return selvic.verdict() == 1 ? 0 : 255;
     });
 }

@@ -23,7 +23,7 @@ bool is_clocked(Exp* e, Exp* bottom) { return e->op == IF_n && e->arity == 3 && 
 Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings) {
     // Load the program and number its Boolean atoms; a program without
     // memories gets one dummy first-instant flag.
-    program_ = new PNetInterface(file_name, {.no_minimisation = settings_->no_minimisation() != 0,
+    program_ = std::make_unique<PNetInterface>(file_name, EcLoadOptions{.no_minimisation = settings_->no_minimisation() != 0,
                                              .simplify = settings_->boolean_optimisation() != 0});
     program_->select_bdd_args(1);
     NetCtr* builder = program_->netctr();
@@ -55,14 +55,14 @@ Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings
 
     // The rewriting pass and the BDD memory, whose Boolean leaves carry the
     // network's true and false nodes.
-    semantic_ = new NetSemantic(builder, 0);
+    semantic_ = std::make_unique<NetSemantic>(builder, 0);
     GBdd::init_module(settings_->bdd_page_size(), reinterpret_cast<GBddDatum>(program_->true_exp()),
                       reinterpret_cast<GBddDatum>(program_->false_exp()));
 
     // The progress total counts the atoms outside the cone too.
     total_to_build_ = nb_statevars_ + nb_assertions_ + nb_conditions_ + int(conjuncts.size());
     set_bdd_order();
-    translator_ = new VerifBddCtr(this, builder, semantic_);
+    translator_ = std::make_unique<VerifBddCtr>(this, builder, semantic_.get());
     memo_key_ = new_mark();
     linear_key_ = new_mark();  // taken here so that later marks do not depend on "-poly"
 
@@ -114,7 +114,7 @@ Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings
 
     // Invariants, each put in front of the list, in the order of the conjuncts.
     for (auto it = conjuncts.rbegin(); it != conjuncts.rend(); ++it)
-        invariants_ = new BddList(build_bdd(*it), invariants_);
+        invariants_.insert(invariants_.begin(), build_bdd(*it));
 
     verbose_printf("\n");
     search_linear_conditions();
@@ -130,8 +130,8 @@ Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings
         condition_cube_ = GBdd::ite_var(condition_var(k), condition_cube_, GBdd::bdd_false());
 
     // The automaton.
-    param_ = new SelvicDataAutoParam(this);
-    automaton_ = new DataAutoCtr(settings_->state_limit(), param_);
+    param_ = std::make_unique<SelvicDataAutoParam>(this);
+    automaton_ = std::make_unique<DataAutoCtr>(settings_->state_limit(), param_.get());
 
     verdict_ = enumerative_method();
     long long nodes = static_cast<long long>(GBdd::nb_allocated_nodes());
@@ -144,6 +144,8 @@ Selvic::Selvic(const char* file_name, selvicArgs* settings) : settings_(settings
         std::fprintf(stderr, "\nFALSE PROPERTY\n");
     }
 }
+
+Selvic::~Selvic() = default;
 
 int Selvic::get_arg_index(Exp* e) {
     if (int k = program_->cond_index(e)) return condition_var_[k - 1];
@@ -240,7 +242,7 @@ void Selvic::relevant_statevars() {
     nb_relevant_ = 0;
     int key = GBdd::new_mark_key();
     std::vector<GBdd> stack;
-    for (BddList* l = work_invariants_; l; l = l->next) stack.push_back(l->value);
+    for (const GBdd& f : work_invariants_) stack.push_back(f);
     for (int i = 0; i < nb_assertions_; i++) stack.push_back(work_assertions_[i]);
     std::reverse(stack.begin(), stack.end());
     while (!stack.empty()) {
@@ -276,8 +278,8 @@ int Selvic::enumerative_method() {
         if (p == GBdd::bdd_false()) {
             throw EcError(EcErrorKind::User, "\nNON CAUSAL ASSERTIONS\n", 1, EcStream::Out);
         }
-        for (BddList* l = work_invariants_; l; l = l->next) {
-            GBdd q = linear_simplify(GBdd::impl(p, automaton_->cofactor_state(l->value, bits)));
+        for (const GBdd& invariant : work_invariants_) {
+            GBdd q = linear_simplify(GBdd::impl(p, automaton_->cofactor_state(invariant, bits)));
             if (debug) std::printf("\nSTATE %d :\n", number);
             if (q != GBdd::bdd_true()) {
                 if (debug) {

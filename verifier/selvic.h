@@ -17,29 +17,23 @@ class VerifBddCtr;
 class DataAutoCtr;
 class SelvicDataAutoParam;
 
-// A list of BDDs, new cells in front; each cell counts the cells from itself
-// to the end.
-struct BddList {
-    int count;
-    GBdd value;
-    BddList* next;
-    BddList* last;
-
-    BddList(const GBdd& f, BddList* list)
-        : count(list ? list->count + 1 : 1), value(f), next(list), last(list ? list->last : this) {}
-};
+// A list of BDDs in list order (the newest first where the list grows in front).
+using BddList = std::vector<GBdd>;
 
 class Selvic {
 public:
     // Runs the whole verification and prints the verdict.
     Selvic(const char* file_name, selvicArgs* settings);
+    ~Selvic();
+    Selvic(const Selvic&) = delete;
+    Selvic& operator=(const Selvic&) = delete;
 
     int verdict() const { return verdict_; }
 
     // The BDD variable of a condition or state-variable node.
     int get_arg_index(Exp* e);
 
-    PNetInterface* program() const { return program_; }
+    PNetInterface* program() const { return program_.get(); }
     selvicArgs* settings() const { return settings_; }
     int memo_key() const { return memo_key_; }
 
@@ -58,7 +52,7 @@ public:
     GBdd* working_next_states() { return work_next_.data(); }
     GBdd* working_assertions() { return work_assertions_.data(); }
     GBdd* working_conditions() { return work_conditions_.data(); }
-    BddList* working_invariants() const { return work_invariants_; }
+    const BddList& working_invariants() const { return work_invariants_; }
     const GBdd& assertion_conjunction() const { return assertion_conj_; }
     const GBdd& condition_cube() const { return condition_cube_; }
     BitSet* init_flags() { return &init_flags_; }
@@ -85,9 +79,9 @@ private:
     void print_linear_tables();
 
     selvicArgs* settings_;
-    PNetInterface* program_;
-    NetSemantic* semantic_ = nullptr;
-    VerifBddCtr* translator_ = nullptr;
+    std::unique_ptr<PNetInterface> program_;
+    std::unique_ptr<NetSemantic> semantic_;
+    std::unique_ptr<VerifBddCtr> translator_;
     int memo_key_ = 0;
     int linear_key_ = 0;
 
@@ -106,13 +100,13 @@ private:
     std::vector<GBdd> next_states_;
     std::vector<GBdd> assertion_bdds_;
     std::vector<GBdd> condition_bdds_;
-    BddList* invariants_ = nullptr;
+    BddList invariants_;
     GBdd initial_bdd_;
 
     std::vector<GBdd> work_next_;
     std::vector<GBdd> work_assertions_;
     std::vector<GBdd> work_conditions_;
-    BddList* work_invariants_ = nullptr;
+    BddList work_invariants_;
     GBdd assertion_conj_;
     GBdd condition_cube_;
 
@@ -123,6 +117,6 @@ private:
     int total_to_build_ = 0;
     int verdict_ = 0;
 
-    SelvicDataAutoParam* param_ = nullptr;
-    DataAutoCtr* automaton_ = nullptr;
+    std::unique_ptr<SelvicDataAutoParam> param_;
+    std::unique_ptr<DataAutoCtr> automaton_;
 };

@@ -102,11 +102,19 @@ std::string printed(const std::function<void(std::FILE*)>& print) {
   char* buffer = nullptr;
   std::size_t length = 0;
   std::FILE* out = open_memstream(&buffer, &length);
+  // The stream is closed and its buffer freed also when print throws.
+  struct Close {
+    std::FILE*& out;
+    char*& buffer;
+    ~Close() {
+      if (out) std::fclose(out);
+      std::free(buffer);
+    }
+  } close{out, buffer};
   print(out);
   std::fclose(out);
-  std::string text(buffer, length);
-  std::free(buffer);
-  return text;
+  out = nullptr;
+  return std::string(buffer, length);
 }
 
 }  // namespace bddtest

@@ -47,9 +47,8 @@ enum class Printer { PRINT, PRINT_DEF, IPRINT };
 // The text a printer writes for e (wide lines, so no automatic break).
 inline std::string exp_text(Exp* e, const SymbolTable* symbols, Printer how = Printer::PRINT,
                             int width = 10000) {
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* f = open_memstream(&buf, &len);
+  MemoryBuffer text;
+  FILE* f = open_memstream(&text.data, &text.size);
   {
     PtyStream out(f, width);
     if (how == Printer::PRINT)
@@ -59,9 +58,7 @@ inline std::string exp_text(Exp* e, const SymbolTable* symbols, Printer how = Pr
     else
       e->Iprint(&out, symbols, new_mark());
   }
-  std::string s(buf, len);
-  free(buf);
-  return s;
+  return std::string(text.data, text.size);
 }
 
 #endif

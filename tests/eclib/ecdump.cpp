@@ -123,7 +123,8 @@ void print_network(Net& net, bool types) {
   ItemList* declared_consts = nullptr;
   for (ItemList* l = net.const_list; l; l = l->next()) {
     IdentInfo* info = net.ident_info(static_cast<int>(l->value()));
-    if (info && info->kind == IdentInfo::DECLARED_CONST) ItemList::add(declared_consts, l->value());
+    if (info && info->kind == IdentInfo::DECLARED_CONST)
+      ItemList::add(declared_consts, l->value(), net.list_cells());
   }
   print_decls(net, "constants", declared_consts);
   if (net.func_list || net.tuple_func_list) {

@@ -28,7 +28,7 @@ TEST(Attributes, KeptInDescendingKeyOrder) {
   e.set_attribute(3, 30);
   e.set_attribute(2, 20);
   int keys[3], i = 0;
-  for (ExpAttribute* a = e.attributes; a; a = a->next) keys[i++] = a->key;
+  for (const ExpAttribute& a : e.attributes) keys[i++] = a.key;
   ASSERT_EQ(i, 3);
   EXPECT_EQ(keys[0], 3);
   EXPECT_EQ(keys[1], 2);
@@ -40,9 +40,7 @@ TEST(Attributes, KeptInDescendingKeyOrder) {
   EXPECT_EQ(e.get_attribute(0), 0);
   e.set_attribute(2, 21);  // replaced, not added
   EXPECT_EQ(e.get_attribute(2), 21);
-  i = 0;
-  for (ExpAttribute* a = e.attributes; a; a = a->next) i++;
-  EXPECT_EQ(i, 3);
+  EXPECT_EQ(e.attributes.size(), 3u);
   int x;
   e.set_attribute(7, &x);
   EXPECT_EQ(e.find_attribute(7), &x);
@@ -54,12 +52,12 @@ TEST(Exp, BlankNodeAndSerials) {
   EXPECT_EQ(a.type_memo, nullptr);
   EXPECT_EQ(a.clock_memo, -1);
   EXPECT_EQ(a.mark, 0);
-  EXPECT_EQ(a.attributes, nullptr);
+  EXPECT_TRUE(a.attributes.empty());
   EXPECT_EQ(a.number, 0);
   EXPECT_EQ(a.ident, 0);
   EXPECT_EQ(a.op, ERROR_n);
   EXPECT_EQ(a.arity, 0);
-  EXPECT_EQ(a.args, nullptr);
+  EXPECT_TRUE(a.args.empty());
   EXPECT_EQ(a.extra, 0);
   EXPECT_EQ(a.fract_const, Fract(0, 1));
   EXPECT_EQ(b.serial, a.serial + 1);
@@ -115,7 +113,7 @@ TEST(Printers, LinearCombinations) {
       {1, {1}, 0, "x"},
   };
   for (const IntCase& c : int_cases)
-    EXPECT_EQ(f.text(new Exp(ICL_n, c.count, xyz, c.coefs, c.constant)), c.printed);
+    EXPECT_EQ(f.text(f.net.new_node(ICL_n, c.count, xyz, c.coefs, c.constant)), c.printed);
   struct FractCase {
     int count;
     Fract coefs[2];
@@ -127,30 +125,30 @@ TEST(Printers, LinearCombinations) {
       {0, {}, Fract(0), "0"},
   };
   for (const FractCase& c : fract_cases)
-    EXPECT_EQ(f.text(new Exp(RCL_n, c.count, xyz, c.coefs, c.constant)), c.printed);
+    EXPECT_EQ(f.text(f.net.new_node(RCL_n, c.count, xyz, c.coefs, c.constant)), c.printed);
 }
 
 TEST(Printers, Layouts) {
   Fixture f;
   int g = f.symbols.intern("g");
-  Exp* sum = new Exp(PLUS_n, f.x, f.y);
-  Exp* tuple = new Exp(TUPLE_n, f.x, f.y);
+  Exp* sum = f.net.new_node(PLUS_n, f.x, f.y);
+  Exp* tuple = f.net.new_node(TUPLE_n, f.x, f.y);
   Exp* list[] = {f.x, f.y, f.z};
   struct Case {
     Exp* e;
     const char* printed;
   } cases[] = {
-      {new Exp(LAST_n, f.x), "last(x)"},
-      {new Exp(INIT_n, f.net.true_exp()), "init(true)"},
-      {new Exp(UMINUS_n, f.x), "-(x)"},
-      {new Exp(WHEN_n, f.x, f.y), "(x)when(y)"},
-      {new Exp(IF_n, f.x, sum, f.z), " if (x) then ((x)+(y)) else (z)"},
-      {new Exp(DIESE_n, 3, list), "#(x, y, z)"},
-      {new Exp(NOR_n, 1, list), "nor(x)"},
+      {f.net.new_node(LAST_n, f.x), "last(x)"},
+      {f.net.new_node(INIT_n, f.net.true_exp()), "init(true)"},
+      {f.net.new_node(UMINUS_n, f.x), "-(x)"},
+      {f.net.new_node(WHEN_n, f.x, f.y), "(x)when(y)"},
+      {f.net.new_node(IF_n, f.x, sum, f.z), " if (x) then ((x)+(y)) else (z)"},
+      {f.net.new_node(DIESE_n, 3, list), "#(x, y, z)"},
+      {f.net.new_node(NOR_n, 1, list), "nor(x)"},
       {tuple, "(x, y)"},
-      {new Exp(CALL_n, tuple, g), "g(x, y)"},
-      {new Exp(CALL_n, sum, g), "g((x)+(y))"},
-      {new Exp(PROJ_n, tuple, 2), "proj(2)((x, y))"},
+      {f.net.new_node(CALL_n, tuple, g), "g(x, y)"},
+      {f.net.new_node(CALL_n, sum, g), "g((x)+(y))"},
+      {f.net.new_node(PROJ_n, tuple, 2), "proj(2)((x, y))"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(f.text(c.e), c.printed);
@@ -160,9 +158,9 @@ TEST(Printers, Layouts) {
 
 TEST(Printers, NamedNodesPrintTheirName) {
   Fixture f;
-  Exp* big = new Exp(PLUS_n, new Exp(TIMES_n, f.x, f.y), f.z);
+  Exp* big = f.net.new_node(PLUS_n, f.net.new_node(TIMES_n, f.x, f.y), f.z);
   big->ident = f.symbols.intern("big");
-  Exp* top = new Exp(MINUS_n, big, f.x);
+  Exp* top = f.net.new_node(MINUS_n, big, f.x);
   EXPECT_EQ(f.text(big), "big");
   EXPECT_EQ(f.text(big, Printer::IPRINT), "big");
   EXPECT_EQ(f.text(big, Printer::PRINT_DEF), "((x)*(y))+(z)");
@@ -172,15 +170,15 @@ TEST(Printers, NamedNodesPrintTheirName) {
 TEST(Printers, RecursionGuard) {
   Fixture f;
   // c = x and c, with no name on c
-  Exp* c = new Exp(AND_n, f.x, f.x);
+  Exp* c = f.net.new_node(AND_n, f.x, f.x);
   c->args[1] = c;
   EXPECT_EQ(f.text(c, Printer::IPRINT), "(x)and(WARNING : RECURSION )");
   // a shared node on two paths is printed in full on each
-  Exp* s = new Exp(NOT_n, f.x);
-  EXPECT_EQ(f.text(new Exp(PLUS_n, s, s), Printer::IPRINT), "(not(x))+(not(x))");
+  Exp* s = f.net.new_node(NOT_n, f.x);
+  EXPECT_EQ(f.text(f.net.new_node(PLUS_n, s, s), Printer::IPRINT), "(not(x))+(not(x))");
   // a cycle through two nodes
-  Exp* a = new Exp(OR_n, f.y, f.y);
-  Exp* b = new Exp(NOT_n, a);
+  Exp* a = f.net.new_node(OR_n, f.y, f.y);
+  Exp* b = f.net.new_node(NOT_n, a);
   a->args[1] = b;
   EXPECT_EQ(f.text(b, Printer::IPRINT), "not((y)or(WARNING : RECURSION ))");
   // the guard is reset after each node, so the same key prints again in full
@@ -190,7 +188,7 @@ TEST(Printers, RecursionGuard) {
 TEST(Printers, PrintExpBreaksLinesAtWidth80) {
   Fixture f;
   Exp* e = f.x;
-  for (int i = 0; i < 30; i++) e = new Exp(PLUS_n, e, f.y);
+  for (int i = 0; i < 30; i++) e = f.net.new_node(PLUS_n, e, f.y);
   testing::internal::CaptureStdout();
   f.net.print_exp(e);
   std::string out = testing::internal::GetCapturedStdout();
@@ -208,13 +206,13 @@ TEST(Printers, PrintExpBreaksLinesAtWidth80) {
 
 TEST(PrintersDeathTest, InternalErrors) {
   Fixture f;
-  Exp* conj = new Exp(AND_n, f.x, f.y);
+  Exp* conj = f.net.new_node(AND_n, f.x, f.y);
   EXPECT_EXIT(AS_PROGRAM(conj->function_name()), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile 'net':\nExp::function_name called on 'AND_n' "
               "operator\n$");
   EXPECT_EXIT(AS_PROGRAM(conj->projection_order()), ExitedWithCode(1),
               "Exp::projection_order called on 'AND_n' operator");
-  Exp* anonymous = new Exp(INPUT_n, 0, f.net.int_type());
+  Exp* anonymous = f.net.new_node(INPUT_n, 0, f.net.int_type());
   EXPECT_EXIT(AS_PROGRAM(f.text(anonymous)), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile 'net':\nExp::print_def : 'INPUT_n' Exp must have "
               "an identifier\n\n$");
@@ -367,7 +365,7 @@ TEST(Types, Edges) {
   Typed p;
   ASSERT_EQ(p.status, 0);
   Net& net = p.net;
-  EXPECT_EQ(net.type(new Exp(GT_n, p.info("x")->ref, p.info("y")->ref)), net.bool_type());
+  EXPECT_EQ(net.type(net.new_node(GT_n, p.info("x")->ref, p.info("y")->ref)), net.bool_type());
   Exp* cond = p.operand("t1");
   ASSERT_EQ(cond->op, IF_n);
   EXPECT_EQ(net.type(cond), net.int_type());  // the then-branch decides
@@ -382,8 +380,8 @@ TEST(Types, Edges) {
   // projections of a call: the member types of the result
   Exp* call = p.def("t6")->arg(0);
   EXPECT_EQ(net.type(call)->arity(), 2);
-  Exp* p1 = new Exp(PROJ_n, call, 1);
-  Exp* p2 = new Exp(PROJ_n, call, 2);
+  Exp* p1 = net.new_node(PROJ_n, call, 1);
+  Exp* p2 = net.new_node(PROJ_n, call, 2);
   EXPECT_EQ(net.type(p1), net.int_type());
   EXPECT_EQ(net.type(p2), net.bool_type());
   // calls, n-ary Boolean operators, linear combinations
@@ -394,11 +392,11 @@ TEST(Types, Edges) {
   Exp* xs[] = {p.info("x")->ref};
   int one[] = {1};
   Fract fone[] = {Fract(1)};
-  EXPECT_EQ(net.type(new Exp(ICL_n, 1, xs, one, 0)), net.int_type());
-  EXPECT_EQ(net.type(new Exp(RCL_n, 1, xs, fone, Fract(0))), net.real_type());
+  EXPECT_EQ(net.type(net.new_node(ICL_n, 1, xs, one, 0)), net.int_type());
+  EXPECT_EQ(net.type(net.new_node(RCL_n, 1, xs, fone, Fract(0))), net.real_type());
   // a projection of a nested tuple is the inner tuple type
-  Exp* nested = new Exp(TUPLE_n, pair, p.info("y")->ref);
-  EXPECT_EQ(net.type(new Exp(PROJ_n, nested, 1)), tt);
+  Exp* nested = net.new_node(TUPLE_n, pair, p.info("y")->ref);
+  EXPECT_EQ(net.type(net.new_node(PROJ_n, nested, 1)), tt);
 }
 
 TEST(Clocks, Edges) {
@@ -407,13 +405,13 @@ TEST(Clocks, Edges) {
   Net& net = p.net;
   Exp* x = p.info("x")->ref;
   Exp* y = p.info("y")->ref;
-  Exp* sampled = new Exp(WHEN_n, x, p.info("c")->ref);
+  Exp* sampled = net.new_node(WHEN_n, x, p.info("c")->ref);
   EXPECT_EQ(net.clock(sampled), p.sym("c"));
-  EXPECT_EQ(net.clock(new Exp(PLUS_n, sampled, y)), p.sym("c"));
-  EXPECT_EQ(net.clock(new Exp(PLUS_n, y, sampled)), net.base_clock());
+  EXPECT_EQ(net.clock(net.new_node(PLUS_n, sampled, y)), p.sym("c"));
+  EXPECT_EQ(net.clock(net.new_node(PLUS_n, y, sampled)), net.base_clock());
   EXPECT_EQ(net.clock(p.info("u")->ref), p.sym("c"));
-  EXPECT_EQ(net.clock(new Exp(NOT_n, p.info("u")->ref)), p.sym("c"));
-  EXPECT_EQ(net.clock(new Exp(WHEN_n, x, net.true_exp())), net.base_clock());
+  EXPECT_EQ(net.clock(net.new_node(NOT_n, p.info("u")->ref)), p.sym("c"));
+  EXPECT_EQ(net.clock(net.new_node(WHEN_n, x, net.true_exp())), net.base_clock());
   // the declared clock of t4 is imposed on its definition x when c
   EXPECT_EQ(net.clock(p.def("t4")), net.base_clock());
 }
@@ -422,29 +420,29 @@ TEST(TypesDeathTest, Errors) {
   Typed p;
   ASSERT_EQ(p.status, 0);
   Net& net = p.net;
-  Exp* ab = new Exp(AND_n, p.info("a")->ref, p.info("b")->ref);
-  EXPECT_EXIT(AS_PROGRAM(net.clock(new Exp(WHEN_n, p.info("x")->ref, ab))), ExitedWithCode(1),
+  Exp* ab = net.new_node(AND_n, p.info("a")->ref, p.info("b")->ref);
+  EXPECT_EXIT(AS_PROGRAM(net.clock(net.new_node(WHEN_n, p.info("x")->ref, ab))), ExitedWithCode(1),
               "^  Error :\nThe clock operand of 'when' operator must be named\n\n$");
   EXPECT_EXIT(AS_PROGRAM(net.clock(p.operand("t8", 1))), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile net_types:\nNet::clock 'CURRENT_n' is not "
               "implemented\n\n$");
   Exp* call = p.def("t6")->arg(0);
-  EXPECT_EXIT(AS_PROGRAM(net.type(new Exp(PROJ_n, call, 3))), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(net.type(net.new_node(PROJ_n, call, 3))), ExitedWithCode(1),
               "^  Error :\ntuple arity mismatch: member 3 of a tuple of 2 members is used\n$");
-  EXPECT_EXIT(AS_PROGRAM(net.type(new Exp(PROJ_n, p.info("x")->ref, 1))), ExitedWithCode(1),
+  EXPECT_EXIT(AS_PROGRAM(net.type(net.new_node(PROJ_n, p.info("x")->ref, 1))), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile net\n EcType::member\\(\\) called on non tuple "
               "type\n\n$");
-  Exp* self = new Exp(NOT_n, p.info("a")->ref);
+  Exp* self = net.new_node(NOT_n, p.info("a")->ref);
   self->args[0] = self;
   EXPECT_EXIT(AS_PROGRAM(net.type(self)), ExitedWithCode(1), "^Sorry, Internal Error :\nNet::type : infinite loop\n$");
   Exp blank;
   EXPECT_EXIT(AS_PROGRAM(net.type(&blank)), ExitedWithCode(1),
               "^Sorry, Internal Error :\nfile net_types:\nNet::type 'ERROR_n' is not implemented\n\n$");
   EXPECT_EXIT(AS_PROGRAM(net.clock(&blank)), ExitedWithCode(1), "Net::clock 'ERROR_n' is not implemented");
-  Exp* var_call = new Exp(CALL_n, p.info("x")->ref, p.sym("y"));
+  Exp* var_call = net.new_node(CALL_n, p.info("x")->ref, p.sym("y"));
   EXPECT_EXIT(AS_PROGRAM(net.type(var_call)), ExitedWithCode(1),
               "^  Error :\nNet::type : 'y' is called but is not a function\n$");
-  Exp* unknown_call = new Exp(CALL_n, p.info("x")->ref, p.symbols.intern("h"));
+  Exp* unknown_call = net.new_node(CALL_n, p.info("x")->ref, p.symbols.intern("h"));
   EXPECT_EXIT(AS_PROGRAM(net.type(unknown_call)), ExitedWithCode(1),
               "^  Error :\nNet::type : undeclared function 'h'\n$");
 }

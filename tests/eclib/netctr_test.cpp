@@ -188,7 +188,7 @@ TEST(NetCtr, RealCombinations) {
 
 TEST(NetCtr, UpdateAndHashTable) {
   Fixture f;
-  Exp* src = new Exp(AND_n, f.a, f.b);
+  Exp* src = f.net.new_node(AND_n, f.a, f.b);
   src->number = 7;
   src->ident = f.a->ident;
   Exp* t = f.ctr.new_exp();
@@ -202,7 +202,7 @@ TEST(NetCtr, UpdateAndHashTable) {
   f.ctr.put_in_hash_tab(t);
   // entered nodes are found by the builder, also with swapped operands
   EXPECT_EQ(f.ctr.make_binary(AND_n, f.b, f.a), t);
-  Exp* u = new Exp(PROJ_n, f.x, 2);
+  Exp* u = f.net.new_node(PROJ_n, f.x, 2);
   f.ctr.put_in_hash_tab(u);
   EXPECT_EQ(f.ctr.make_unary_int(PROJ_n, f.x, 2), u);
 }

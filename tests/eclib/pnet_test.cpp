@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdio>
 #include <map>
 #include <random>
@@ -23,13 +25,14 @@ void parse(const char* text, Net* net, SymbolTable* symbols) {
 }
 
 // Writes an ec text to a temporary file and loads it.
-PNetInterface* load(const char* text, int no_minimisation = 0, int simplify = 0) {
+std::unique_ptr<PNetInterface> load(const char* text, int no_minimisation = 0,
+                                    int simplify = 0) {
   TempEcFile file(text);
-  return new PNetInterface(file.name, {.no_minimisation = no_minimisation != 0,
-                                       .simplify = simplify != 0});
+  return std::make_unique<PNetInterface>(file.name, EcLoadOptions{.no_minimisation = no_minimisation != 0,
+                                                       .simplify = simplify != 0});
 }
 
-Exp* input(PNetInterface* p, const char* name) {
+Exp* input(const std::unique_ptr<PNetInterface>& p, const char* name) {
   return p->ident_info(p->symbol_table()->lookup("%s", name))->ref;
 }
 
@@ -40,7 +43,7 @@ Exp* input(PNetInterface* p, const char* name) {
 TEST(PNetInterface, FinalNodesAreSharedWithTheBuilder) {
   for (int nomin : {0, 1}) {
     SCOPED_TRACE(nomin);
-    PNetInterface* p = load(
+    std::unique_ptr<PNetInterface> p = load(
         "node n (a, b : bool; i, j : int) returns (x : bool; d : int; m : bool);\n"
         "let x = a and b; d = i - j; m = a -> pre b; tel\n",
         nomin);
@@ -59,7 +62,7 @@ TEST(PNetInterface, FinalNodesAreSharedWithTheBuilder) {
 }
 
 TEST(PNetInterface, NumberingIsConsistent) {
-  PNetInterface* p = load(
+  std::unique_ptr<PNetInterface> p = load(
       "node n (a : bool; i : int; b : bool) returns (ok : bool; k : int);\n"
       "var l : bool;\n"
       "let l = a and pre (l or b); ok = (i > 0) = l and (b = a); k = 0 -> pre k + i;\n"
@@ -109,7 +112,7 @@ TEST(PNetInterface, NumberingIsConsistent) {
 }
 
 TEST(PNetInterface, LocalsNameTheirNodes) {
-  PNetInterface* p = load(
+  std::unique_ptr<PNetInterface> p = load(
       "node n (a, b : bool) returns (o : bool);\n"
       "var l1, l2, l3 : bool;\n"
       "let l1 = a; l2 = a or b; l3 = b or a; o = l2; tel\n");
@@ -140,7 +143,7 @@ TEST(PNetInterface, RanksClampAtTheLargestSum) {
   text += "  o = l34 and l33;\n  s = a";  // 1 + 2 + 4 + ... + 2^30
   for (int k = 1; k <= 30; k++) text += " and l" + std::to_string(k);
   text += ";\n  t = s and a;\ntel\n";
-  PNetInterface* p = load(text.c_str());
+  std::unique_ptr<PNetInterface> p = load(text.c_str());
   p->compute_ranks();
   ASSERT_EQ(p->nb_locals(), 34);
   EXPECT_EQ(p->rank(p->local(0)), 2);
@@ -174,7 +177,7 @@ TEST(PNetInterface, ClassNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nomin);
-    PNetInterface* p = load(text, c.nomin);
+    std::unique_ptr<PNetInterface> p = load(text, c.nomin);
     for (int i = 0; i < 4; i++) EXPECT_EQ(p->output(i)->number, c.numbers[i]) << "o" << i + 1;
     EXPECT_EQ(p->output(0) == p->output(2), c.shared);
     // the head of the and class is the oldest node: its operand order stays
@@ -188,20 +191,20 @@ TEST(NormNetDeath, Modes) {
   const char* text = "node n (a, b : bool) returns (o1, o2 : bool); let o1 = a and b; o2 = b and a; tel\n";
   for (int mode : {0, 1, 2, 3}) {
     SCOPED_TRACE(mode);
-    SymbolTable* symbols = new SymbolTable();
-    NormNet* net = new NormNet(symbols, mode, 0);
-    parse(text, net, symbols);
-    net->normalise_and_minimise();
-    EXPECT_EQ(net->class_count, mode == 3 ? 2 : 1);
+    SymbolTable symbols;
+    NormNet net(&symbols, mode, 0);
+    parse(text, &net, &symbols);
+    net.normalise_and_minimise();
+    EXPECT_EQ(net.class_count, mode == 3 ? 2 : 1);
   }
   for (int mode : {-1, 4}) {
     SCOPED_TRACE(mode);
     EXPECT_EXIT(
         AS_PROGRAM({
-          SymbolTable* symbols = new SymbolTable();
-          NormNet* net = new NormNet(symbols, mode, 0);
-          parse(text, net, symbols);
-          net->normalise_and_minimise();
+          SymbolTable symbols;
+          NormNet net(&symbols, mode, 0);
+          parse(text, &net, &symbols);
+          net.normalise_and_minimise();
         }),
         ::testing::ExitedWithCode(1), "^  Error :\nunknown option\n$");
   }
@@ -303,19 +306,20 @@ TEST(NormNet, MinimisationKeepsTheFunction) {
       text += "  x" + std::to_string(i) + " = " + random_exp(g, i, nvars, 3) + ";\n";
     text += "tel\n";
     SCOPED_TRACE(text);
-    PNetInterface* plain = load(text.c_str(), 1, 0);
-    PNetInterface* variants[] = {load(text.c_str(), 0, 0), load(text.c_str(), 0, 1)};
+    std::unique_ptr<PNetInterface> plain = load(text.c_str(), 1, 0);
+    std::unique_ptr<PNetInterface> variants[] = {load(text.c_str(), 0, 0),
+                                                 load(text.c_str(), 0, 1)};
     std::vector<unsigned> stimuli;
     for (int s = 0; s < 12; s++) stimuli.push_back(g() % 8);
-    Simulator ref(plain);
+    Simulator ref(plain.get());
     std::vector<std::vector<bool>> expected;
     for (unsigned in : stimuli) {
       ref.inputs = {{plain->input_ident(0), (in & 1) != 0}, {plain->input_ident(1), (in & 2) != 0},
                     {plain->input_ident(2), (in & 4) != 0}};
       expected.push_back(ref.step());
     }
-    for (PNetInterface* v : variants) {
-      Simulator sim(v);
+    for (const std::unique_ptr<PNetInterface>& v : variants) {
+      Simulator sim(v.get());
       for (size_t s = 0; s < stimuli.size(); s++) {
         unsigned in = stimuli[s];
         sim.inputs = {{v->input_ident(0), (in & 1) != 0}, {v->input_ident(1), (in & 2) != 0},

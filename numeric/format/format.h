@@ -115,6 +115,10 @@ private:
   bool line_empty_ = true; // nothing but the indentation on the current line
 };
 
+// Element printers for the printers of containers.
+inline void print_int(Formatter& f, const int& value) { f.print_int(value); }
+inline void print_string(Formatter& f, const std::string& value) { f.print_string(value); }
+
 // The formatter of standard output, right margin 80.
 Formatter& std_formatter();
 

@@ -5,4 +5,5 @@
 #include "numeric/containers/compare.h"
 #include "numeric/containers/listc.h"
 #include "numeric/containers/mappe.h"
+#include "numeric/containers/multisetlist.h"
 #include "numeric/containers/setlist.h"

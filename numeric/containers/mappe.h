@@ -24,13 +24,20 @@ public:
 
   // The value bound to `key`; throws NotFound when there is none.
   const V& find(const K& key) const {
+    const V* v = lookup(key);
+    if (!v) detail::container_not_found();
+    return *v;
+  }
+
+  // The value bound to `key`, or null when there is none.
+  const V* lookup(const K& key) const {
     const Node* t = root_.get();
     while (t) {
       const int c = detail::compare_field(key, t->key);
-      if (c == 0) return t->value;
+      if (c == 0) return &t->value;
       t = c < 0 ? t->left.get() : t->right.get();
     }
-    detail::container_not_found();
+    return nullptr;
   }
 
   // The map without `key`; the same map when the key is absent.

@@ -7,5 +7,6 @@
 #include "numeric/containers/ilist.h"
 #include "numeric/containers/listc.h"
 #include "numeric/containers/mappe.h"
+#include "numeric/containers/scfc.h"
 #include "numeric/containers/multisetlist.h"
 #include "numeric/containers/setlist.h"

@@ -62,7 +62,8 @@ Edge Manager::add_apply(std::uint32_t tag, ApplyFn fn, void* context, Edge f, Ed
 }
 
 Edge Manager::eval_const_rec(Edge f, Edge g) {
-  if (f == one() || is_constant(g)) return g;
+  if (is_constant(g)) return g;
+  if (f == one()) return kNonConstant;
   if (f == add_zero_) return plus_inf_;
   if (Edge r = cache_lookup(kTagEvalConst, f, g, 0); r != kNull) return r;
   const unsigned top = std::min(level(f), level(g));

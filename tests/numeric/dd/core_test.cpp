@@ -359,6 +359,7 @@ TEST_F(Core, AddOperationsMatchTables) {
       }
       EXPECT_FALSE(ddcore::is_complemented(f));
     }
+    EXPECT_EQ(m.add_eval_const(m.one(), f), m.is_constant(f) ? f : ddcore::kNonConstant);
     const Edge ec = m.add_eval_const(c01, f);
     if (!any) EXPECT_EQ(m.is_constant(f) ? f : m.plus_infinity(), ec);
     else if (all_same) EXPECT_EQ(ec, m.add_const(seen));

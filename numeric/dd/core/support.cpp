@@ -71,24 +71,30 @@ std::size_t Manager::count_leaves(Edge f) {
 }
 
 double Manager::count_minterm(Edge f, int nvars) {
-  // Fraction of the assignments that satisfy each regular node, memoised.
-  std::unordered_map<std::uint32_t, double> memo;
-  auto fraction = [&](auto&& self, Edge e) -> double {
-    const bool c = is_complemented(e);
+  // Fractions of the assignments that make each regular node true and false,
+  // both kept so that a complement edge never computes 1 - p (which would lose
+  // every digit of a tiny count).
+  struct Fractions {
+    double on, off;
+  };
+  std::unordered_map<std::uint32_t, Fractions> memo;
+  auto fractions = [&](auto&& self, Edge e) -> Fractions {
     const std::uint32_t n = node_id(e);
-    double p;
+    Fractions r;
     if (nodes_[n].index == kConstIndex) {
-      p = n == 0 ? 1.0 : (value(regular(e)) != 0.0 ? 1.0 : 0.0);
+      const bool on = n == 0 || value(regular(e)) != 0.0;
+      r = on ? Fractions{1.0, 0.0} : Fractions{0.0, 1.0};
     } else if (auto it = memo.find(n); it != memo.end()) {
-      p = it->second;
+      r = it->second;
     } else {
-      p = 0.5 * self(self, nodes_[n].hi) + 0.5 * self(self, nodes_[n].lo);
-      memo.emplace(n, p);
+      const Fractions t = self(self, nodes_[n].hi), el = self(self, nodes_[n].lo);
+      r = Fractions{0.5 * t.on + 0.5 * el.on, 0.5 * t.off + 0.5 * el.off};
+      memo.emplace(n, r);
     }
-    return c ? 1.0 - p : p;
+    return is_complemented(e) ? Fractions{r.off, r.on} : r;
   };
   try {
-    return std::ldexp(fraction(fraction, f), nvars);
+    return std::ldexp(fractions(fractions, f).on, nvars);
   } catch (const std::bad_alloc&) {
     return -1;
   }

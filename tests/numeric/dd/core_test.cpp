@@ -245,6 +245,20 @@ TEST_F(Core, CofactorSupportCountsAndLiterals) {
   }
 }
 
+TEST_F(Core, MintermCountsStayExactOnFewSolutionsOverManyVariables) {
+  Keep k(m);
+  Edge any = m.zero(), every = m.one();
+  for (int i = 0; i < 60; ++i) {
+    any = k(m.bdd_or(any, m.ith_var(i)));
+    every = k(m.bdd_and(every, m.ith_var(i)));
+  }
+  EXPECT_EQ(m.count_minterm(every, 64), 16.0);
+  EXPECT_EQ(m.count_minterm(ddcore::negate(any), 64), 16.0); // reached through a complement edge
+  EXPECT_EQ(m.count_minterm(any, 60), std::ldexp(1.0, 60) - 1);
+  EXPECT_EQ(m.count_minterm(m.zero(), 10), 0.0);
+  EXPECT_EQ(m.count_minterm(m.one(), 10), 1024.0);
+}
+
 TEST_F(Core, LiteralSetIntersectionAndSizes) {
   Keep k(m);
   const Edge x0 = m.ith_var(0), x1 = m.ith_var(1), x2 = m.ith_var(2), x3 = m.ith_var(3);

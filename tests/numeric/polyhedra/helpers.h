@@ -1,9 +1,6 @@
 #pragma once
 // Small fixtures shared by the polyhedra tests.
-#include "numeric/polyhedra/cherni.h"
-#include "numeric/polyhedra/matrix.h"
-#include "numeric/polyhedra/params.h"
-#include "numeric/polyhedra/satmat.h"
+#include "numeric/polyhedra/poly.h"
 
 #include <gtest/gtest.h>
 

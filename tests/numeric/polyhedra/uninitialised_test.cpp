@@ -1,8 +1,6 @@
 // Runs in its own program: nothing here initialises the library.
 #include "numeric/failure.h"
-#include "numeric/polyhedra/matrix.h"
-#include "numeric/polyhedra/params.h"
-#include "numeric/polyhedra/satmat.h"
+#include "numeric/polyhedra/poly.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +17,9 @@ TEST(PolyUninitialised, SettingsReadZeroAndOperationsFail) {
   EXPECT_EQ(veltra_maxrows, 0);
   Vector v = Vector::make(3);
   EXPECT_THROW(v.normalize(), numeric::Failure);
+  EXPECT_THROW(Poly::universe(1), numeric::Failure);
+  EXPECT_THROW(Poly::of_constraints(Matrix::make(1, 3)), numeric::Failure);
+  EXPECT_TRUE(Poly::empty(2).is_empty());
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "numeric/model/var.h"
+
+namespace numeric {
+
+VarTables var;
+
+} // namespace numeric

@@ -6,6 +6,10 @@
 
 namespace numeric {
 
+namespace fmt {
+class Formatter;
+}
+
 struct VarTables {
   std::vector<std::string> bool_inputs, int_inputs, real_inputs;
   std::vector<std::string> bool_locals, int_locals, real_locals;
@@ -20,5 +24,9 @@ struct VarTables {
 
 // The tables of the running process.
 extern VarTables var;
+
+// "Vars: " then, in a box, each non-empty list of inputs and state variables
+// with its label; locals are not printed.
+void print_vars(fmt::Formatter& f, const VarTables& tables);
 
 } // namespace numeric

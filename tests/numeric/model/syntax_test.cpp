@@ -5,6 +5,7 @@
 #include <string>
 
 #include "numeric/model/parser.h"
+#include "numeric/format/format.h"
 #include "numeric/model/syntax.h"
 
 using numeric::VarTables;
@@ -149,6 +150,39 @@ TEST(Declarations, LongChain) {
   ASSERT_EQ(p.definitions.size(), static_cast<size_t>(n));
   EXPECT_EQ(p.definitions.front().first, "l" + std::to_string(n - 1));
   EXPECT_EQ(p.definitions.back().first, "l0");
+}
+
+} // namespace
+
+namespace {
+
+std::string printed(const std::string& head) {
+  Program p = parse(head);
+  VarTables t;
+  numeric::syntax::verifie_declarations(p, t);
+  numeric::fmt::Formatter f(80);
+  numeric::print_vars(f, t);
+  f.flush();
+  return f.str();
+}
+
+// The labels, their order, the lists in table order; locals are not printed.
+// The closing break hint lies outside the box: a blank on a single line.
+TEST(Declarations, PrintedTables) {
+  struct Case {
+    const char* head;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"", "Vars:  "},
+      {"local l : bool;", "Vars:  "},
+      {"state x : bool;", "Vars: Boolean variables:[x];  "},
+      {"state c : clock; k : real; n : int; b : bool; input r : real; i : int; j, h : bool;",
+       "Vars: Boolean inputs:[j; h]; Integer inputs:[i]; Real inputs:[r];\n"
+       "      Boolean variables:[b]; Integer variables:[n]; Real variables:[k];\n"
+       "      Clock variables:[c];  "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printed(c.head), c.text) << c.head;
 }
 
 } // namespace

@@ -84,10 +84,14 @@ ButtonItem::ButtonItem(const char* name, Widget parent, FormItem* above, const c
     : FormItem(parent, above) {
   create(name, toggleWidgetClass);
   set_label(label);
-  // One production for the press: highlight, notify and return to unset.
-  XtOverrideTranslations(widget, XtParseTranslationTable("\t\t<EnterWindow>:\thighlight()\n"
-                                                         "\t\t<LeaveWindow>:\treset()\n"
-                                                         "\t\t<Btn1Down>:\tset() notify() unset()\t"));
+  // The whole table is replaced, not merged: the toggle's own release
+  // production would otherwise notify a second time. One production for the
+  // press: set, notify and return to unset.
+  XtVaSetValues(widget, XtNtranslations,
+                XtParseTranslationTable("\t\t<EnterWindow>:\thighlight()\n"
+                                        "\t\t<LeaveWindow>:\treset()\n"
+                                        "\t\t<Btn1Down>:\tset() notify() unset()\t"),
+                nullptr);
   if (callback) XtAddCallback(widget, XtNcallback, callback, client);
 }
 

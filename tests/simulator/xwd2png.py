@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Converts an XWD window dump of a TrueColor visual (as xwd writes it) to PNG.
+"""Converts an XWD window dump of a TrueColor visual (as xwd writes it) to PNG,
+optionally cropped to a rectangle.
 
-    xwd2png.py IN.xwd OUT.png
+    xwd2png.py IN.xwd OUT.png [X Y WIDTH HEIGHT]
 """
 import struct
 import sys
@@ -47,12 +48,17 @@ def png(width, height, rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def convert(source, target):
+def convert(source, target, box=None):
     with open(source, "rb") as f:
         width, height, rows = read_xwd(f.read())
+    if box:
+        x, y, w, h = box
+        w, h = min(w, width - x), min(h, height - y)
+        rows = [r[3 * x:3 * (x + w)] for r in rows[y:y + h]]
+        width, height = w, h
     with open(target, "wb") as f:
         f.write(png(width, height, rows))
 
 
 if __name__ == "__main__":
-    convert(sys.argv[1], sys.argv[2])
+    convert(sys.argv[1], sys.argv[2], tuple(int(a) for a in sys.argv[3:7]) or None)

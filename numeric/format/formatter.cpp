@@ -199,7 +199,8 @@ void Formatter::write(std::string_view text) {
 }
 
 void Formatter::write_spaces(int count) {
-  for (int i = 0; i < count; ++i) write(" ");
+  static const std::string spaces(64, ' ');
+  for (; count > 0; count -= 64) write(std::string_view(spaces).substr(0, static_cast<std::size_t>(std::min(count, 64))));
 }
 
 void Formatter::print_newline() {

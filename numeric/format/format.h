@@ -218,11 +218,11 @@ private:
     if (pos_ >= s_.size() || s_[pos_] != '<') return p;
     std::size_t close = s_.find('>', pos_);
     if (close == std::string_view::npos) return error("box kind without '>'");
-    std::string_view spec = s_.substr(pos_ + 1, close - pos_ - 1);
+    std::string_view inside = s_.substr(pos_ + 1, close - pos_ - 1);
     pos_ = close + 1;
     std::size_t letters = 0;
-    while (letters < spec.size() && spec[letters] >= 'a' && spec[letters] <= 'z') ++letters;
-    std::string_view kind = spec.substr(0, letters);
+    while (letters < inside.size() && inside[letters] >= 'a' && inside[letters] <= 'z') ++letters;
+    std::string_view kind = inside.substr(0, letters);
     if (kind == "h") p.kind = BoxKind::h;
     else if (kind == "v") p.kind = BoxKind::v;
     else if (kind == "hv") p.kind = BoxKind::hv;
@@ -231,15 +231,15 @@ private:
     else return error("unknown box kind");
     std::size_t i = letters;
     if (letters > 0) {
-      while (i < spec.size() && spec[i] == ' ') ++i;
+      while (i < inside.size() && inside[i] == ' ') ++i;
     }
     int digits = 0;
-    while (i < spec.size() && spec[i] >= '0' && spec[i] <= '9' && digits < 4) {
-      p.a = p.a * 10 + (spec[i] - '0');
+    while (i < inside.size() && inside[i] >= '0' && inside[i] <= '9' && digits < 4) {
+      p.a = p.a * 10 + (inside[i] - '0');
       ++i;
       ++digits;
     }
-    if (i != spec.size() || (letters == 0 && digits == 0)) return error("bad box indentation");
+    if (i != inside.size() || (letters == 0 && digits == 0)) return error("bad box indentation");
     return p;
   }
 

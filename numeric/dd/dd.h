@@ -22,8 +22,13 @@ namespace Dd {
 using Sink = std::function<void(const std::string& markup)>;
 using Namer = std::function<std::string(int index)>;
 
+namespace detail {
+extern ddcore::Manager* the_manager;
+ddcore::Manager& create_manager();
+} // namespace detail
+
 // The manager; created with the default settings when used before `init_manager`.
-ddcore::Manager& manager();
+inline ddcore::Manager& manager() { return detail::the_manager ? *detail::the_manager : detail::create_manager(); }
 
 // A handle on one node, complement bit included. Each copy holds one reference,
 // so the node lives as long as any copy does.

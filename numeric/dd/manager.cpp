@@ -10,19 +10,25 @@
 
 namespace numeric::Dd {
 
-namespace {
+namespace detail {
 
 ddcore::Manager* the_manager = nullptr;
+
+ddcore::Manager& create_manager() {
+  if (!the_manager) the_manager = new ddcore::Manager(std::size_t{512} << 20);
+  return *the_manager;
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::the_manager;
 unsigned ratio = 1u << 18;
 
 constexpr int kSizeCap = 1073741823;
 
 } // namespace
-
-ddcore::Manager& manager() {
-  if (!the_manager) the_manager = new ddcore::Manager(std::size_t{512} << 20);
-  return *the_manager;
-}
 
 void init_manager(int megabytes, int accounting_exponent) {
   const std::size_t memory = megabytes > 0 ? static_cast<std::size_t>(megabytes) << 20 : 0;

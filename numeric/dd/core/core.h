@@ -130,6 +130,8 @@ public:
   Edge bdd_xnor(Edge f, Edge g);
   Edge bdd_ite(Edge f, Edge g, Edge h);
   bool bdd_leq(Edge f, Edge g); // f implies g; builds no node
+  // The quantifiers take a positive cube; any other cube gives kNull.
+  bool is_positive_cube(Edge cube) const;
   Edge exist_abstract(Edge f, Edge cube);
   Edge univ_abstract(Edge f, Edge cube);
   Edge and_abstract(Edge f, Edge g, Edge cube);

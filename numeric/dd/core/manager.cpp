@@ -13,7 +13,7 @@ namespace ddcore {
 namespace {
 
 constexpr std::size_t kInitialNodes = 1u << 16;
-constexpr std::size_t kMinCache = 1u << 16;
+constexpr std::size_t kMinCache = 1u << 12;
 constexpr std::size_t kMaxNodes = (static_cast<std::size_t>(kFirstSentinel) >> 1) - 1;
 
 std::uint64_t bits_of(double v) {
@@ -314,7 +314,8 @@ int Manager::check(std::string* report) const {
 }
 
 bool Manager::make_group(unsigned first, unsigned size, bool fixed) {
-  if (size == 0 || first > kMaxVars || size > kMaxVars - first) return false;
+  if (size == 0) return true; // an empty block constrains nothing
+  if (first > kMaxVars || size > kMaxVars - first) return false;
   // Groups nest or are disjoint.
   const unsigned last = first + size;
   for (const Group& g : groups_) {

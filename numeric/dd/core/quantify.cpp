@@ -29,11 +29,21 @@ Edge Manager::exist_rec(Edge f, Edge cube) {
   return r;
 }
 
+bool Manager::is_positive_cube(Edge cube) const {
+  while (cube != one()) {
+    if (is_complemented(cube) || is_constant(cube) || raw_else(cube) != zero()) return false;
+    cube = raw_then(cube);
+  }
+  return true;
+}
+
 Edge Manager::exist_abstract(Edge f, Edge cube) {
+  if (!is_positive_cube(cube)) return kNull;
   return run({f, cube}, [&] { return exist_rec(f, cube); });
 }
 
 Edge Manager::univ_abstract(Edge f, Edge cube) {
+  if (!is_positive_cube(cube)) return kNull;
   return run({f, cube}, [&] { return negate(exist_rec(negate(f), cube)); });
 }
 
@@ -71,6 +81,7 @@ Edge Manager::and_abstract_rec(Edge f, Edge g, Edge cube) {
 }
 
 Edge Manager::and_abstract(Edge f, Edge g, Edge cube) {
+  if (!is_positive_cube(cube)) return kNull;
   return run({f, g, cube}, [&] { return and_abstract_rec(f, g, cube); });
 }
 

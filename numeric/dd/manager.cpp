@@ -149,9 +149,19 @@ std::string dd_escape(const std::string& text) {
   std::string out;
   for (char c : text) {
     out += c;
-    if (c == '@') out += '@';
+    if (c == '@' || c == '%') out += c;
   }
   return out;
+}
+
+Dd::Sink Dd::sink(fmt::Formatter& f) {
+  return [&f](const std::string& markup) {
+    fmt::detail::Lexer lexer(markup);
+    for (;;) {
+      const fmt::detail::Piece p = fmt::detail::lay_out_until_conversion(f, lexer);
+      if (p.item != fmt::detail::Item::conversion) break; // the printers write no conversion
+    }
+  };
 }
 
 } // namespace numeric

@@ -143,13 +143,24 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
         ones += __builtin_popcountll(U[kw] & last);
         const int common = k.index - ones;
         if (nbline + common < n - 3) continue;
+        // Another ray saturating every constraint both saturate makes them
+        // non-adjacent; the two rays themselves always pass the inclusion test.
         bool adjacent = true;
-        for (int o = nbline; o < N && adjacent; ++o) {
-          if (o == neg || o == j) continue;
-          const word_t* So = S.p[o];
-          int w = 0;
-          while (w <= kw && (So[w] & ~U[w]) == 0) ++w;
-          if (w > kw) adjacent = false;
+        if (kw == 0) {
+          const word_t u = ~U[0];
+          for (int o = nbline; o < N; ++o) {
+            if ((S.p[o][0] & u) == 0 && o != neg && o != j) {
+              adjacent = false;
+              break;
+            }
+          }
+        } else {
+          for (int o = nbline; o < N && adjacent; ++o) {
+            const word_t* So = S.p[o];
+            int w = 0;
+            while (w <= kw && (So[w] & ~U[w]) == 0) ++w;
+            if (w > kw && o != neg && o != j) adjacent = false;
+          }
         }
         if (!adjacent) continue;
         if (created == R.maxrows || created == static_cast<int>(S.p.size())) poly_exit(1, kTableSpace);
@@ -260,19 +271,28 @@ int cherni_simplify(matrix_t& A, const matrix_t& R, satmat_t& satA) {
     }
   }
 
-  // Inequalities whose saturating rays are a subset of another's.
+  // Inequalities whose saturating rays are a subset of another's. Column 0 holds
+  // the saturation counts, small non-negative numbers.
   for (int j = nbeq; j < nbrows;) {
     bool removed = false;
+    const unsigned long cj = mpz_get_ui(A.p[j]);
     for (int k = nbeq; k < nbrows;) {
-      const int ck = mpz_cmp(A.p[k], A.p[j]);
-      const bool same = k != j && std::memcmp(satA.p[k], satA.p[j], W * sizeof(word_t)) == 0;
-      if (ck < 0 || (ck == 0 && !same)) {
+      const unsigned long ck = mpz_get_ui(A.p[k]);
+      if (ck < cj || k == j) {
         ++k;
-      } else if (ck == 0) {
-        --nbrows;
-        matrix_exch_rows(A, k, nbrows);
-        satmat_exch_rows(satA, k, nbrows);
-        if (j == nbrows) j = k;
+      } else if (ck == cj) {
+        const word_t* a = satA.p[k];
+        const word_t* b = satA.p[j];
+        int w = 0;
+        while (w < W && a[w] == b[w]) ++w;
+        if (w == W) {
+          --nbrows;
+          matrix_exch_rows(A, k, nbrows);
+          satmat_exch_rows(satA, k, nbrows);
+          if (j == nbrows) j = k;
+        } else {
+          ++k;
+        }
       } else {
         bool included = true;
         for (int w = 0; w < W && included; ++w) included = (satA.p[k][w] & ~satA.p[j][w]) == 0;

@@ -2,7 +2,7 @@
 
 #include "numeric/polyhedra/params.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace numeric::polyhedra {
 
@@ -331,7 +331,7 @@ void cherni_minimize(Direction dir, std::unique_ptr<matrix_t>& A, std::unique_pt
   for (int i = 0; i < n - 1; ++i) {
     vector_clear(R.p[i], n);
     mpz_set_ui(R.p[i] + i + 1, 1);
-    std::memset(S.p[i], 0, W * sizeof(word_t));
+    std::fill_n(S.p[i], W, word_t{0});
   }
   countB = cherni_conversion(a, 0, R, S, n - 1);
   if (!has_vertex(R, countB)) {
@@ -379,8 +379,8 @@ void cherni_add_and_minimize(Direction dir, const matrix_t& A, const matrix_t& B
   const int W = S.words(), Wold = satB.words();
   for (int i = 0; i < B.nbrows; ++i) {
     vector_copy(R.p[i], B.p[i], n);
-    std::memcpy(S.p[i], satB.p[i], Wold * sizeof(word_t));
-    std::memset(S.p[i] + Wold, 0, (W - Wold) * sizeof(word_t));
+    std::copy_n(satB.p[i], Wold, S.p[i]);
+    std::fill_n(S.p[i] + Wold, W - Wold, word_t{0});
   }
   const int lines = cherni_conversion(*a2, A.nbrows, R, S, linesB);
   if (!has_vertex(R, lines)) {
@@ -434,7 +434,7 @@ void cherni_add_dimensions(const matrix_t* A, const matrix_t* B, std::unique_ptr
   if (satB) {
     outSatB = satmat_alloc(n + satB->nbrows, satB->nbcolumns);
     const int W = satB->words();
-    for (int i = 0; i < satB->nbrows; ++i) std::memcpy(outSatB->p[n + i], satB->p[i], W * sizeof(word_t));
+    for (int i = 0; i < satB->nbrows; ++i) std::copy_n(satB->p[i], W, outSatB->p[n + i]);
   } else {
     outSatB.reset();
   }

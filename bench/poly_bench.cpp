@@ -2,7 +2,7 @@
 // the Parma Polyhedra Library (C_Polyhedron) and cddlib in exact GMP arithmetic,
 // on the same inputs. One line per case:
 //   poly FAMILY N rows=R gens=G ectools=T ms ppl=T ms cdd=T ms ppl/ectools=X cdd/ectools=Y check=ok
-// The results are checked equal by mutual inclusion.
+// The results are checked equal by mutual inclusion and by their minimal generators.
 //
 // usage: poly_bench {hypercube|cross|simplices|tangent} N
 #include "numeric/polyhedra/poly.h"
@@ -14,6 +14,7 @@
 #include <ppl.hh>
 
 #include <ctime>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +111,19 @@ bool satisfies(const Row& g, const Row& c) {
   return s >= 0;
 }
 
+// The generators with columns 1.. divided by their gcd, as a sorted list: pointed
+// polyhedra have exactly one minimal generator system.
+std::vector<Row> canonical(std::vector<Row> gens) {
+  for (Row& g : gens) {
+    mpz_class d = 0;
+    for (size_t j = 1; j < g.size(); ++j) d = gcd(d, g[j]);
+    if (d > 1)
+      for (size_t j = 1; j < g.size(); ++j) g[j] /= d;
+  }
+  std::sort(gens.begin(), gens.end());
+  return gens;
+}
+
 bool included(const std::vector<Row>& gens, const std::vector<Row>& cons) {
   for (const Row& g : gens)
     for (const Row& c : cons)
@@ -119,7 +133,6 @@ bool included(const std::vector<Row>& gens, const std::vector<Row>& cons) {
 
 struct Result {
   std::vector<Row> gens, cons;
-  std::vector<Row> hull;  // constraints of the hull of gens, for the inclusion checks
 };
 
 std::vector<Row> rows_of(const poly::matrix_t& m) {
@@ -169,21 +182,21 @@ double run_ectools(const System& s, Result& out) {
   });
   out.gens = rows_of(*last.rep().F);
   out.cons = rows_of(*last.rep().C);
-  // The hull of the frames found, converted back on its own.
-  auto frames = std::make_shared<poly::poly_t>();
-  frames->dim = s.dim;
-  frames->F = poly::matrix_copy(*last.rep().F);
-  poly::poly_minimize(*frames);
-  out.hull = rows_of(*frames->C);
   return ms;
+}
+
+PPL::Linear_Expression ppl_expression(const Row& r, int dim) {
+  PPL::Linear_Expression e;
+  for (int j = 0; j < dim; ++j)
+    if (r[2 + j] != 0) e += PPL::Coefficient(r[2 + j]) * PPL::Variable(j);
+  return e;
 }
 
 PPL::Constraint_System ppl_constraints(const System& s) {
   PPL::Constraint_System cs;
   for (const Row& r : s.rows) {
-    PPL::Linear_Expression e{PPL::Coefficient(r[1])};
-    for (int j = 0; j < s.dim; ++j)
-      if (r[2 + j] != 0) e += PPL::Coefficient(r[2 + j]) * PPL::Variable(j);
+    PPL::Linear_Expression e = ppl_expression(r, s.dim);
+    e += PPL::Coefficient(r[1]);
     if (r[0] == 0)
       cs.insert(e == 0);
     else
@@ -295,12 +308,11 @@ int main(int argc, char** argv) {
   const double t_mine = run_ectools(s, mine);
   const double t_ppl = run_ppl(s, ppl);
   const double t_cdd = run_cdd(s, cdd);
-  // Pointed polyhedra have one minimal frame system: the counts agree, and each
-  // result lies in the other (the generators of one satisfy the constraints of the
-  // other, ours taken from the hull of our frames).
-  const bool ok = mine.gens.size() == ppl.gens.size() && mine.gens.size() == cdd.gens.size() &&
-                  included(mine.gens, ppl.cons) && included(ppl.gens, mine.hull) && included(mine.gens, cdd.cons) &&
-                  included(cdd.gens, mine.hull);
+  // Each result lies in the other (the generators of one satisfy the constraints of
+  // the other), and the minimal generator systems are the same.
+  const std::vector<Row> g = canonical(mine.gens);
+  const bool ok = included(mine.gens, ppl.cons) && included(ppl.gens, mine.cons) && included(mine.gens, cdd.cons) &&
+                  included(cdd.gens, mine.cons) && g == canonical(ppl.gens) && g == canonical(cdd.gens);
   std::printf("poly %s %d rows=%zu gens=%zu ectools=%.3f ms ppl=%.3f ms cdd=%.3f ms ppl/ectools=%.2f cdd/ectools=%.2f "
               "check=%s\n",
               family.c_str(), n, s.rows.size(), mine.gens.size(), t_mine, t_ppl, t_cdd, t_ppl / t_mine, t_cdd / t_mine,

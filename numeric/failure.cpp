@@ -32,7 +32,7 @@ std::string Control::render(const std::string& name, const std::vector<Arg>& arg
   std::string out = name + "(";
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) out += ", ";
-    out += args[i].is_string ? quoted(args[i].text) : "_";
+    out += args[i].is_string ? numeric::quoted(args[i].text) : "_";
   }
   return out + ")";
 }

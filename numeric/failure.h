@@ -31,7 +31,7 @@ std::string quoted(const std::string& text);
 // A failed internal check; the text names the module and the function.
 class Failure : public Exception {
 public:
-  explicit Failure(std::string text) : Exception("Failure(" + quoted(text) + ")"), text_(std::move(text)) {}
+  explicit Failure(std::string text) : Exception("Failure(" + numeric::quoted(text) + ")"), text_(std::move(text)) {}
   const std::string& text() const noexcept { return text_; }
 
 private:
@@ -48,7 +48,7 @@ public:
 class InvalidArgument : public Exception {
 public:
   explicit InvalidArgument(std::string text)
-      : Exception("Invalid_argument(" + quoted(text) + ")"), text_(std::move(text)) {}
+      : Exception("Invalid_argument(" + numeric::quoted(text) + ")"), text_(std::move(text)) {}
   const std::string& text() const noexcept { return text_; }
 
 private:
@@ -58,7 +58,7 @@ private:
 // A failed operation on a file.
 class SysError : public Exception {
 public:
-  explicit SysError(std::string text) : Exception("Sys_error(" + quoted(text) + ")"), text_(std::move(text)) {}
+  explicit SysError(std::string text) : Exception("Sys_error(" + numeric::quoted(text) + ")"), text_(std::move(text)) {}
   const std::string& text() const noexcept { return text_; }
 
 private:

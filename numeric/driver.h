@@ -1,0 +1,19 @@
+#pragma once
+// The driver of tarvo: reads the ta file named by the settings, reports its
+// lexical and syntax errors, checks and sorts its declarations and prints the
+// variable tables.
+#include <string>
+
+namespace numeric::driver {
+
+// The whole run after the settings have been read; returns the exit code:
+// 0 after a normal end, 1 after a lexical or syntax error, 2 after an
+// unexpected failure (reported on standard error).
+int demarrage();
+
+// Reports the exception being handled as "Uncaught exception: %s\n" on
+// standard error, after flushing standard output; returns the exit code 2.
+// Call it only inside a catch block.
+int report_uncaught();
+
+} // namespace numeric::driver

@@ -1,0 +1,449 @@
+#include "numeric/polyhedra/cherni.h"
+
+#include "numeric/polyhedra/params.h"
+
+#include <algorithm>
+
+namespace numeric::polyhedra {
+
+namespace {
+
+const char* const kCreation =
+    "poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
+    "veltra_maxcolumns-veltra_dec\n";
+const char* const kTableSpace = "? chernikova: out of table space\n";
+
+// Bits of word w of a string that stand for indices below k.
+inline word_t prefix_mask(int k, int w) {
+  int below = k - 64 * w;
+  if (below >= 64) return ~word_t{0};
+  if (below <= 0) return 0;
+  return ~(~word_t{0} >> below);
+}
+
+void negate_row(Coeff* q, int n) {
+  for (int j = 0; j < n; ++j) mpz_neg(q + j, q + j);
+}
+
+inline void exch_both(matrix_t& R, satmat_t& S, int i, int j) {
+  matrix_exch_rows(R, i, j);
+  satmat_exch_rows(S, i, j);
+}
+
+// The work matrices set up to hold nrows rays of n columns, with saturation rows of
+// w16 16-bit words; the rows are not cleared.
+void prepare_work(int nrows, int n, int w16) {
+  WorkAreas& w = work();
+  if (nrows > w.rays->maxrows) poly_exit(1, kTableSpace);
+  w.rays->nbcolumns = n;
+  w.rays->nbrows = nrows;
+  satmat_reshape(*w.sat, w16);
+  w.sat->nbrows = nrows;
+  if (static_cast<int>(w.combo.size()) < words64(w16)) w.combo.resize(words64(w16));
+}
+
+bool has_vertex(const matrix_t& R, int nbline) {
+  int col = veltra_dec - 1;
+  for (int r = nbline; r < R.nbrows; ++r)
+    if (mpz_sgn(R.p[r] + col) > 0) return true;
+  return false;
+}
+
+} // namespace
+
+void cherni_check_columns(int n) {
+  if (n < veltra_dec || n > veltra_maxcolumns) poly_exit(255, kCreation);
+}
+
+int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbline) {
+  const int n = A.nbcolumns;
+  const int W = S.words();
+  WorkAreas& wa = work();
+  if (static_cast<int>(wa.combo.size()) < W) wa.combo.resize(W);
+  word_t* U = wa.combo.data();
+  int nbrows = R.nbrows;
+  bitindex_t k = bitindex_init(start);
+  while (k.index < A.nbrows) {
+    const Coeff* c = A.p[k.index];
+    const bool equality = mpz_sgn(c) == 0;
+
+    int first = nbrows;
+    for (int m = 0; m < nbrows; ++m) {
+      vector_product(R.p[m], R.p[m], c, n);
+      if (first == nbrows && mpz_sgn(R.p[m])) first = m;
+    }
+
+    if (first < nbline) {
+      // A line cuts the constraint: it becomes the ray (or is dropped, for an
+      // equality) after the other lines and rays are made to saturate it.
+      --nbline;
+      if (first != nbline) matrix_exch_rows(R, first, nbline);
+      Coeff* pivot = R.p[nbline];
+      for (int l = first; l < nbline; ++l)
+        if (mpz_sgn(R.p[l])) vector_combine(R.p[l], pivot, R.p[l], 0, n);
+      if (mpz_sgn(pivot) < 0) negate_row(pivot, n);
+      for (int r = nbline + 1; r < nbrows; ++r)
+        if (mpz_sgn(R.p[r])) vector_combine(R.p[r], pivot, R.p[r], 0, n);
+      if (!equality) {
+        satmat_set(S, nbline, k);
+      } else {
+        --nbrows;
+        exch_both(R, S, nbline, nbrows);
+      }
+      R.nbrows = S.nbrows = nbrows;
+      bitindex_inc(k);
+      continue;
+    }
+
+    // Rays by the sign of their product: zero [nbline, z), positive [z, s), negative [s, N).
+    const int N = nbrows;
+    int i = nbline, z = nbline, s = N;
+    while (i < s) {
+      int sg = mpz_sgn(R.p[i]);
+      if (sg == 0) {
+        exch_both(R, S, i, z);
+        ++z;
+        ++i;
+      } else if (sg < 0) {
+        --s;
+        exch_both(R, S, i, s);
+      } else {
+        ++i;
+      }
+    }
+
+    if (!equality && s == N) {
+      // Every ray satisfies the inequality: it is redundant.
+      --A.nbrows;
+      matrix_exch_rows(A, k.index, A.nbrows);
+      A.sorted = false;
+      continue;
+    }
+    if (s == nbline) {
+      nbrows = nbline;
+      R.nbrows = S.nbrows = nbrows;
+      bitindex_inc(k);
+      continue;
+    }
+
+    // New rays from the adjacent pairs of a positive and a negative ray.
+    int created = N;
+    const int kw = k.word;
+    const word_t last = prefix_mask(k.index, kw);
+    for (int j = z; j < s; ++j) {
+      const word_t* Sj = S.p[j];
+      for (int neg = s; neg < N; ++neg) {
+        const word_t* Si = S.p[neg];
+        int ones = 0;
+        for (int w = 0; w < kw; ++w) {
+          U[w] = Sj[w] | Si[w];
+          ones += __builtin_popcountll(U[w]);
+        }
+        U[kw] = Sj[kw] | Si[kw];
+        ones += __builtin_popcountll(U[kw] & last);
+        const int common = k.index - ones;
+        if (nbline + common < n - 3) continue;
+        // Another ray saturating every constraint both saturate makes them
+        // non-adjacent; the two rays themselves always pass the inclusion test.
+        bool adjacent = true;
+        if (kw == 0) {
+          const word_t u = ~U[0];
+          for (int o = nbline; o < N; ++o) {
+            if ((S.p[o][0] & u) == 0 && o != neg && o != j) {
+              adjacent = false;
+              break;
+            }
+          }
+        } else {
+          for (int o = nbline; o < N && adjacent; ++o) {
+            const word_t* So = S.p[o];
+            int w = 0;
+            while (w <= kw && (So[w] & ~U[w]) == 0) ++w;
+            if (w > kw && o != neg && o != j) adjacent = false;
+          }
+        }
+        if (!adjacent) continue;
+        if (created == R.maxrows || created == static_cast<int>(S.p.size())) poly_exit(1, kTableSpace);
+        vector_combine(R.p[neg], R.p[j], R.p[created], 0, n);
+        word_t* Sn = S.p[created];
+        for (int w = 0; w <= kw; ++w) Sn[w] = U[w];
+        for (int w = kw + 1; w < W; ++w) Sn[w] = 0;
+        ++created;
+        R.nbrows = S.nbrows = created;
+      }
+    }
+
+    if (!equality) {
+      for (int j = z; j < s; ++j) satmat_set(S, j, k);
+    } else {
+      s = z;
+    }
+    while (s < N && created > N) {
+      --created;
+      exch_both(R, S, created, s);
+      ++s;
+    }
+    nbrows = (s == N) ? created : s;
+    R.nbrows = S.nbrows = nbrows;
+    bitindex_inc(k);
+  }
+  for (int l = 0; l < nbrows; ++l) mpz_set_ui(R.p[l], l < nbline ? 0 : 1);
+  R.nbrows = S.nbrows = nbrows;
+  return nbline;
+}
+
+int cherni_gauss(matrix_t& A, int nbeq) {
+  const int n = A.nbcolumns;
+  std::vector<int>& pivots = work().pivots;
+  if (static_cast<int>(pivots.size()) < n) pivots.resize(n);
+  int rank = 0;
+  for (int j = n - 1; j >= 1 && rank < nbeq; --j) {
+    int i = rank;
+    while (i < nbeq && mpz_sgn(A.p[i] + j) == 0) ++i;
+    if (i == nbeq) continue;
+    if (i != rank) matrix_exch_rows(A, i, rank);
+    Coeff* pivot = A.p[rank];
+    if (mpz_sgn(pivot + j) < 0)
+      for (int c = 1; c < n; ++c) mpz_neg(pivot + c, pivot + c);
+    mpz_set_ui(pivot, 0);
+    for (int r = rank + 1; r < nbeq; ++r)
+      if (mpz_sgn(A.p[r] + j)) vector_combine(A.p[r], pivot, A.p[r], j, n);
+    pivots[rank] = j;
+    ++rank;
+  }
+  return rank;
+}
+
+void cherni_resubstitute(matrix_t& A, int rank) {
+  const int n = A.nbcolumns;
+  const std::vector<int>& pivots = work().pivots;
+  for (int r = rank - 1; r >= 0; --r) {
+    const int j = pivots[r];
+    const Coeff* pivot = A.p[r];
+    for (int i = 0; i < A.nbrows; ++i)
+      if (i != r && mpz_sgn(A.p[i] + j)) vector_combine(A.p[i], pivot, A.p[i], j, n);
+  }
+}
+
+int cherni_simplify(matrix_t& A, const matrix_t& R, satmat_t& satA) {
+  const int n = A.nbcolumns;
+  const int W = satA.words();
+  int nbrows = A.nbrows;
+  A.sorted = false;
+
+  int nbeq = 0;
+  while (nbeq < nbrows && mpz_sgn(A.p[nbeq]) == 0) ++nbeq;
+  for (int i = nbeq; i < nbrows; ++i) {
+    int ones = 0;
+    for (int w = 0; w < W; ++w) ones += __builtin_popcountll(satA.p[i][w]);
+    if (mpz_sgn(A.p[i]) != 0 && ones > 0) {
+      mpz_set_si(A.p[i], R.nbrows - ones);
+    } else {
+      mpz_set_ui(A.p[i], 0);
+      matrix_exch_rows(A, i, nbeq);
+      satmat_exch_rows(satA, i, nbeq);
+      ++nbeq;
+    }
+  }
+
+  const int rank = cherni_gauss(A, nbeq);
+  if (rank < nbeq) {
+    int i = rank, last = nbrows - 1;
+    while (i < nbeq && last >= nbeq) {
+      matrix_exch_rows(A, i, last);
+      satmat_exch_rows(satA, i, last);
+      ++i;
+      --last;
+    }
+    nbrows -= nbeq - rank;
+    nbeq = rank;
+  }
+
+  // Inequalities saturated by too few rays to be facets.
+  const long threshold = static_cast<long>(n) - nbeq - 2;
+  for (int i = nbeq; i < nbrows;) {
+    if (mpz_cmp_si(A.p[i], threshold) < 0) {
+      --nbrows;
+      matrix_exch_rows(A, i, nbrows);
+      satmat_exch_rows(satA, i, nbrows);
+    } else {
+      ++i;
+    }
+  }
+
+  // Inequalities whose saturating rays are a subset of another's. Column 0 holds
+  // the saturation counts, small non-negative numbers.
+  for (int j = nbeq; j < nbrows;) {
+    bool removed = false;
+    const unsigned long cj = mpz_get_ui(A.p[j]);
+    for (int k = nbeq; k < nbrows;) {
+      const unsigned long ck = mpz_get_ui(A.p[k]);
+      if (ck < cj || k == j) {
+        ++k;
+      } else if (ck == cj) {
+        const word_t* a = satA.p[k];
+        const word_t* b = satA.p[j];
+        int w = 0;
+        while (w < W && a[w] == b[w]) ++w;
+        if (w == W) {
+          --nbrows;
+          matrix_exch_rows(A, k, nbrows);
+          satmat_exch_rows(satA, k, nbrows);
+          if (j == nbrows) j = k;
+        } else {
+          ++k;
+        }
+      } else {
+        bool included = true;
+        for (int w = 0; w < W && included; ++w) included = (satA.p[k][w] & ~satA.p[j][w]) == 0;
+        if (included) {
+          --nbrows;
+          matrix_exch_rows(A, j, nbrows);
+          satmat_exch_rows(satA, j, nbrows);
+          removed = true;
+          break;
+        }
+        ++k;
+      }
+    }
+    if (!removed) ++j;
+  }
+  for (int i = nbeq; i < nbrows; ++i) mpz_set_ui(A.p[i], 1);
+
+  A.nbrows = nbrows;
+  satA.nbrows = nbrows;
+  cherni_resubstitute(A, nbeq);
+  return nbeq;
+}
+
+void cherni_minimize(Direction dir, std::unique_ptr<matrix_t>& A, std::unique_ptr<matrix_t>& B,
+                     std::unique_ptr<satmat_t>& satA, int& countA, int& countB) {
+  matrix_t& a = *A;
+  const int n = a.nbcolumns;
+  cherni_check_columns(n);
+  matrix_sort_rows(a);
+  if (a.nbrows > veltra_maxrows) poly_exit(1, kTableSpace);
+  WorkAreas& w = work();
+  prepare_work(n - 1, n, bitindex_size(a.nbrows));
+  matrix_t& R = *w.rays;
+  satmat_t& S = *w.sat;
+  const int W = S.words();
+  for (int i = 0; i < n - 1; ++i) {
+    vector_clear(R.p[i], n);
+    mpz_set_ui(R.p[i] + i + 1, 1);
+    std::fill_n(S.p[i], W, word_t{0});
+  }
+  countB = cherni_conversion(a, 0, R, S, n - 1);
+  if (!has_vertex(R, countB)) {
+    if (dir == Direction::ray_to_con) poly_abort("cherni: cherni_minimize ray_to_con: matrix of rays was not valid\n");
+    A.reset();
+    B.reset();
+    satA.reset();
+    countA = countB = 0;
+    return;
+  }
+  satA = satmat_transpose(S, a.nbrows);
+  countA = cherni_simplify(a, R, *satA);
+  B = matrix_copy(R);
+}
+
+void cherni_add_and_minimize(Direction dir, const matrix_t& A, const matrix_t& B, const satmat_t& satB,
+                             int linesB, const matrix_t& Anew, std::unique_ptr<matrix_t>& outA,
+                             std::unique_ptr<matrix_t>& outB, std::unique_ptr<satmat_t>& outSatA,
+                             int& outCountA, int& outCountB) {
+  if (static_cast<long>(A.nbrows) + Anew.nbrows + 1 >= veltra_maxrows)
+    poly_exit(254, "too much constraints in cherni_add_and_minimize\n");
+  const int n = A.nbcolumns;
+  cherni_check_columns(n);
+
+  auto a2 = matrix_alloc(A.nbrows + Anew.nbrows, n, false);
+  int rows = 0;
+  for (int i = 0; i < A.nbrows; ++i) vector_copy(a2->p[rows++], A.p[i], n);
+  for (int i = 0, j = 0; j < Anew.nbrows;) {
+    int c = i < A.nbrows ? vector_compare(A.p[i], Anew.p[j], n) : 1;
+    if (c < 0) {
+      ++i;
+    } else if (c == 0) {
+      ++i;
+      ++j;
+    } else {
+      vector_copy(a2->p[rows++], Anew.p[j++], n);
+    }
+  }
+  a2->nbrows = rows;
+
+  WorkAreas& w = work();
+  prepare_work(B.nbrows, n, bitindex_size(rows));
+  matrix_t& R = *w.rays;
+  satmat_t& S = *w.sat;
+  const int W = S.words(), Wold = satB.words();
+  for (int i = 0; i < B.nbrows; ++i) {
+    vector_copy(R.p[i], B.p[i], n);
+    std::copy_n(satB.p[i], Wold, S.p[i]);
+    std::fill_n(S.p[i] + Wold, W - Wold, word_t{0});
+  }
+  const int lines = cherni_conversion(*a2, A.nbrows, R, S, linesB);
+  if (!has_vertex(R, lines)) {
+    if (dir == Direction::ray_to_con) {
+      std::fflush(stdout);
+      std::fputs("cherni: cherni_add_and_minimize ray_to_con: matrix of rays was not valid\n", stderr);
+      matrix_print(A);
+      matrix_print(B);
+      matrix_print(Anew);
+      matrix_print(*a2);
+      matrix_print(R);
+      std::printf("nbeq = %d\tnbline = %d\n", outCountA, outCountB);
+      poly_abort("");
+    }
+    outA.reset();
+    outB.reset();
+    outSatA.reset();
+    outCountA = outCountB = 0;
+    return;
+  }
+  outSatA = satmat_transpose(S, a2->nbrows);
+  outCountA = cherni_simplify(*a2, R, *outSatA);
+  outA = std::move(a2);
+  outB = matrix_copy(R);
+  outCountB = lines;
+}
+
+void cherni_add_dimensions(const matrix_t* A, const matrix_t* B, std::unique_ptr<satmat_t>& satB,
+                           const satmat_t* satA, int n, std::unique_ptr<matrix_t>& outA,
+                           std::unique_ptr<matrix_t>& outB, std::unique_ptr<satmat_t>& outSatB) {
+  if (n < 1) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "cherni_add_dimensions : inconsistent dimension = %d\n", n);
+    poly_abort("");
+  }
+  const matrix_t* any = A ? A : B;
+  if (any) cherni_check_columns(any->nbcolumns + n);
+  if (B && static_cast<long>(B->nbrows) + n > veltra_maxrows) poly_exit(1, kTableSpace);
+  if (A) {
+    outA = matrix_alloc(A->nbrows, A->nbcolumns + n, A->sorted);
+    for (int i = 0; i < A->nbrows; ++i) vector_copy(outA->p[i], A->p[i], A->nbcolumns);
+  }
+  if (B) {
+    const int cols = B->nbcolumns + n;
+    outB = matrix_alloc(n + B->nbrows, cols, false);
+    for (int i = 0; i < n; ++i) mpz_set_ui(outB->p[i] + cols - 1 - i, 1);
+    for (int i = 0; i < B->nbrows; ++i) vector_copy(outB->p[n + i], B->p[i], B->nbcolumns);
+    outB->sorted = B->sorted && (B->nbrows == 0 || vector_compare(outB->p[n - 1], outB->p[n], cols) <= 0);
+  }
+  if (!satB && satA && B) satB = satmat_transpose(*satA, B->nbrows);
+  if (satB) {
+    outSatB = satmat_alloc(n + satB->nbrows, satB->nbcolumns);
+    const int W = satB->words();
+    for (int i = 0; i < satB->nbrows; ++i) std::copy_n(satB->p[i], W, outSatB->p[n + i]);
+  } else {
+    outSatB.reset();
+  }
+}
+
+void cherni_saturation_row(const matrix_t& F, const Coeff* c, word_t* s) {
+  bitindex_t b = bitindex_init(0);
+  for (int i = 0; i < F.nbrows; ++i, bitindex_inc(b))
+    if (vector_product_sign(F.p[i], c, F.nbcolumns)) bitstring_set(s, b);
+}
+
+} // namespace numeric::polyhedra

@@ -1,0 +1,98 @@
+#include "numeric/polyhedra/params.h"
+
+#include "numeric/failure.h"
+#include "numeric/polyhedra/matrix.h"
+#include "numeric/polyhedra/satmat.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace numeric::polyhedra {
+
+namespace {
+
+// Released when the process ends.
+struct WorkOwner {
+  ~WorkOwner() {
+    delete work_areas;
+    work_areas = nullptr;
+  }
+} work_owner;
+
+} // namespace
+
+WorkAreas::WorkAreas(int maxrows, int maxcolumns)
+    : row_ptrs(maxrows), combo(words64(bitindex_size(maxrows)), 0), pivots(maxcolumns),
+      assign(maxcolumns), widening(words64(bitindex_size(maxrows)), 0), wide(maxcolumns) {
+  rays = new matrix_t(maxrows, maxcolumns, false);
+  // Rows of the saturation matrix grow to the width a conversion needs.
+  sat = new satmat_t(maxrows, 0);
+  one_row = new matrix_t();
+}
+
+WorkAreas::~WorkAreas() {
+  delete rays;
+  delete sat;
+  delete one_row;
+}
+
+void poly_not_initialized() { throw Failure("poly: the library is not initialised"); }
+
+int poly_memory_exponent(int requested, std::int64_t budget) {
+  int L = -1;
+  if (budget > 0) L = 63 - __builtin_clzll(static_cast<unsigned long long>(budget));
+  int cap = 31 - L;
+  return (requested >= 0 && requested <= cap) ? requested : cap;
+}
+
+void poly_initialize(bool strict, int maxrows, int maxcolumns) {
+  int dec = strict ? 3 : 2;
+  if (maxrows < 1) throw InvalidArgument("Poly.initialize: the number of rows must be positive");
+  if (maxcolumns < dec) throw InvalidArgument("Poly.initialize: too few columns");
+  WorkAreas* areas = nullptr;
+  try {
+    areas = new WorkAreas(maxrows, maxcolumns);
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory();
+  }
+  delete work_areas;
+  work_areas = areas;
+  veltra_strict = strict;
+  veltra_maxrows = maxrows;
+  veltra_maxcolumns = maxcolumns;
+  veltra_budget = static_cast<std::int64_t>(maxrows) * maxcolumns;
+  veltra_dec = dec;
+}
+
+void Polycommon::initialize(bool is_strict, int maxrows, int maxcolumns, int exponent) {
+  poly_initialize_library(is_strict, maxrows, maxcolumns, exponent);
+  strict = is_strict;
+  dec = is_strict ? 3 : 2;
+}
+
+void poly_initialize_library(bool strict, int maxrows, int maxcolumns, int exponent) {
+  // Coefficients are arbitrary-precision integers, the only type this library builds.
+  poly_initialize(strict, maxrows, maxcolumns);
+  veltra_exponent = poly_memory_exponent(exponent, veltra_budget);
+}
+
+void Polycommon::set_names(std::vector<std::string> list) {
+  nbnames = static_cast<int>(list.size());
+  names = std::move(list);
+}
+
+void poly_exit(int status, const std::string& message) {
+  std::fflush(stdout);
+  std::fputs(message.c_str(), stderr);
+  std::fflush(stderr);
+  std::exit(status);
+}
+
+void poly_abort(const std::string& message) {
+  std::fflush(stdout);
+  std::fputs(message.c_str(), stderr);
+  std::fflush(stderr);
+  std::abort();
+}
+
+} // namespace numeric::polyhedra

@@ -1,0 +1,100 @@
+#pragma once
+// Process-wide parameters of the rational polyhedra library, its scratch areas and
+// the settings record that the numeric verifier and the printers read.
+#include <gmp.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace numeric::polyhedra {
+
+// Core parameters; zero until the library is initialised.
+inline bool veltra_strict = false;
+inline int veltra_maxrows = 0;
+inline int veltra_maxcolumns = 0;
+inline int veltra_dec = 0;              // leading special columns: 3 in strict mode, else 2
+inline std::int64_t veltra_budget = 0;  // maxrows x maxcolumns, in 64 bits
+inline int veltra_exponent = 0;         // memory ratio exponent, capped (see poly_initialize)
+
+// Sets the core parameters and allocates every work area. Refuses (invalid-argument
+// failure) a number of rows or columns below 1 or too few columns for the special
+// ones. Calling it again replaces the parameters and the work areas.
+void poly_initialize(bool strict, int maxrows, int maxcolumns);
+
+// poly_initialize, then the memory ratio exponent (what Poly::initialize does).
+void poly_initialize_library(bool strict, int maxrows, int maxcolumns, int exponent);
+
+// The memory ratio exponent kept for a requested value and a budget.
+int poly_memory_exponent(int requested, std::int64_t budget);
+
+// Every way the library ends the process goes through these: standard output is
+// flushed, the message written on standard error, then exit(status) or abort().
+[[noreturn]] void poly_exit(int status, const std::string& message);
+[[noreturn]] void poly_abort(const std::string& message);
+
+// The settings record of the interface layer.
+struct Polycommon {
+  static inline bool strict = false;
+  static inline int dec = 0;
+  static inline std::vector<std::string> names;  // name of column dec + i is names[i]
+  static inline int nbnames = 0;
+
+  // Initialises the library (Poly::initialize) and records the strict mode and the
+  // number of special columns.
+  static void initialize(bool strict, int maxrows, int maxcolumns, int exponent);
+  static void set_names(std::vector<std::string> names);
+};
+
+// An arbitrary-precision coefficient that lives as long as its owner.
+class Scratch {
+public:
+  Scratch() { mpz_init(z_); }
+  ~Scratch() { mpz_clear(z_); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  mpz_ptr get() { return z_; }
+  operator mpz_ptr() { return z_; }
+
+private:
+  mpz_t z_;
+};
+
+struct matrix_t;
+struct satmat_t;
+
+// Scratch storage owned by the library, sized from the parameters. Nothing survives
+// from one operation to the next except the shape of the one-row view. The gcd of a
+// row is accumulated in one coefficient, so no copy of the row is needed.
+struct WorkAreas {
+  Scratch tmp[5];                    // gcd, combination and expression arithmetic
+  Scratch expr[2];                   // rational factor of an expression scaling
+  std::vector<mpz_ptr> row_ptrs;     // in-place merge of sorted rows
+  matrix_t* rays = nullptr;          // conversion ray matrix
+  satmat_t* sat = nullptr;           // conversion saturation matrix
+  std::vector<std::uint64_t> combo;  // union of two saturation rows
+  std::vector<int> pivots;           // pivot columns of the Gaussian elimination
+  std::vector<Scratch> assign;       // inverted expression of an assignment
+  std::vector<std::uint64_t> widening;
+  matrix_t* one_row = nullptr;       // a view passing one vector as a matrix
+  Scratch extra[4];                  // row transforms and scalar products
+  std::vector<__int128> wide;        // fast-path rows of small coefficients
+
+  WorkAreas(int maxrows, int maxcolumns);
+  ~WorkAreas();
+  WorkAreas(const WorkAreas&) = delete;
+  WorkAreas& operator=(const WorkAreas&) = delete;
+};
+
+inline WorkAreas* work_areas = nullptr;
+
+[[noreturn]] void poly_not_initialized();
+
+// The work areas; requires the initialised library.
+inline WorkAreas& work() {
+  if (!work_areas) poly_not_initialized();
+  return *work_areas;
+}
+
+} // namespace numeric::polyhedra

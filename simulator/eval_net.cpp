@@ -1,0 +1,385 @@
+#include "simulator/eval_net.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "eclib/messages.h"
+#include "eclib/ptystream.h"
+#include "simulator/sim_opcodes.h"
+#include "simulator/sim_reader.h"
+
+EvalNet::EvalNet(const char* file_name, SymbolTable* symbols) {
+  if (load_and_build(file_name, symbols) != 0) exit(1);
+}
+
+int EvalNet::load_and_build(const char* file_name, SymbolTable* symbols) {
+  if (load(file_name, symbols) != 0) return 1;
+  return build_eval_items();
+}
+
+// The program interface's loading, with the simulator's grammar.
+int EvalNet::load(const char* file_name, SymbolTable* symbols) {
+  net = new NormNet(symbols, 0, 0);
+  if (SimEcParse(file_name, net, symbols) != 0) {
+    fprintf(stderr, "syntax errors...\n");
+    return 1;
+  }
+  net->normalise_and_minimise();
+  for (ItemList* l = net->inputs(); l; l = l->next()) {
+    int s = static_cast<int>(l->value());
+    register_input(net->normal_def(s), s);
+  }
+  for (ItemList* l = net->outputs(); l; l = l->next()) {
+    int s = static_cast<int>(l->value());
+    register_output(net->normal_def(s), s);
+  }
+  for (ItemList* l = net->assertions(); l; l = l->next())
+    register_assertion(net->normal_def(static_cast<int>(l->value())));
+  for (ItemList* l = net->locals(); l; l = l->next()) {
+    int s = static_cast<int>(l->value());
+    Exp* e = net->normal_def(s);
+    if (e->op == IF_n && e->args[2] == net->bottom_exp()) e = e->args[1];
+    if (e->arity >= 1) register_local(e, s);
+  }
+  return 0;
+}
+
+const char* EvalNet::symbol_text(int symbol) const {
+  return symbol > 0 ? symbol_table()->name(symbol) : "";
+}
+
+int EvalNet::type_symbol(const EcType* t) { return t->name_sym; }
+
+template <class T, class... Args>
+T* EvalNet::make(Args... args) {
+  T* item = new T(args...);
+  owned.emplace_back(item);
+  return item;
+}
+
+int EvalNet::kind_of(EcType* t) {
+  if (t == bool_type()) return KIND_BOOL;
+  if (t == int_type()) return KIND_INT;
+  if (t == real_type()) return KIND_REAL;
+  return KIND_EXTERN;
+}
+
+EvalItem* EvalNet::attached(Exp* e) const {
+  return e->is_marked(build_mark) ? static_cast<EvalItem*>(e->find_attribute(build_mark)) : nullptr;
+}
+
+void EvalNet::attach(Exp* e, EvalItem* item) {
+  e->set_mark(build_mark);
+  e->set_attribute(build_mark, item);
+}
+
+namespace {
+
+template <template <int> class T>
+EvalItem* by_kind(int kind, int type_sym) {
+  switch (kind) {
+    case KIND_BOOL: return new T<KIND_BOOL>();
+    case KIND_INT: return new T<KIND_INT>();
+    case KIND_REAL: return new T<KIND_REAL>();
+    default: return new T<KIND_EXTERN>(type_sym);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The whole graph
+
+bool EvalNet::build_clocked(Exp* e, EvalItem*& value, EvalItem*& clock) {
+  if (e->op == IF_n && e->args[2] == bottom_exp()) {
+    value = build_eval_item(e->args[1]);
+    clock = value ? build_eval_item(e->args[0]) : nullptr;
+  } else {
+    value = build_eval_item(e);
+    clock = value ? build_eval_item(true_exp()) : nullptr;
+  }
+  return value && clock;
+}
+
+int EvalNet::build_eval_items() {
+  build_mark = new_mark();
+  for (int i = 0; i < nb_inputs(); i++) {
+    EvalItem* item = build_eval_item(input(i));
+    if (!item) return 1;
+    input_items.push_back(item);
+  }
+  memories.clear();
+  for (int i = 0; i < nb_outputs(); i++) {
+    Exp* e = output(i);
+    EvalItem *value, *clock;
+    if (!build_clocked(e, value, clock)) return 1;
+    EcType* t = type(e);
+    EvalItem* out = by_kind<OutputEI>(kind_of(t), type_symbol(t));
+    owned.emplace_back(out);
+    out->operands = {value, clock};
+    output_items.push_back(out);
+  }
+  for (int i = 0; i < nb_assertions(); i++) {
+    Exp* e = assertion(i);
+    EvalItem *value, *clock;
+    if (!build_clocked(e, value, clock)) return 1;
+    if (type(e) != bool_type()) {
+      fprintf(stderr, "Assertions must be boolean expressions");
+      return 1;
+    }
+    OUTPUT_bool_EI* a = make<OUTPUT_bool_EI>();
+    a->operands = {value, clock};
+    assertion_items.push_back(a);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// One node
+
+EvalItem* EvalNet::build_eval_item(Exp* e) {
+  if (e->is_marked(build_mark)) return attached(e);
+  SimOp op = sim_op(e->op);
+  if (op == SimOp::CONST_n) return build_constant(e);
+  if (op == SimOp::CALL_n) return build_call(e);
+  if (op == SimOp::LAST_n) {
+    EcType* t = type(e);
+    EvalItem* m = by_kind<BlastEI>(kind_of(t), type_symbol(t));
+    owned.emplace_back(m);
+    attach(e, m);
+    EvalItem *flow, *clock;
+    if (!build_clocked(e->args[0], flow, clock)) return nullptr;
+    m->operands = {flow, clock};
+    memories.push_back(m);
+    return m;
+  }
+  EvalItem* item = new_item(e);
+  if (!item) return nullptr;
+  attach(e, item);
+  for (int i = 0; i < e->arity; i++) {
+    EvalItem* x = build_eval_item(e->args[i]);
+    if (!x) return nullptr;
+    item->operands[i] = x;
+  }
+  return item;
+}
+
+// The item of a node that the common tail completes with one item per operand.
+EvalItem* EvalNet::new_item(Exp* e) {
+  SimOp op = sim_op(e->op);
+  int node_kind = kind_of(type(e));
+  auto by_first = [&](int k) { return kind_of(type(e->args[k])); };
+  switch (op) {
+    case SimOp::INPUT_n: {
+      EcType* t = type(e);
+      switch (node_kind) {
+        case KIND_BOOL: return make<INPUT_bool_EI>(e->ident);
+        case KIND_INT: return make<INPUT_int_EI>(e->ident);
+        case KIND_REAL: return make<INPUT_double_EI>(e->ident);
+        default: return make<INPUT_extern_EI>(e->ident, type_symbol(t));
+      }
+    }
+    case SimOp::INIT_n: {
+      INIT_bool_EI* m = make<INIT_bool_EI>();
+      memories.push_back(m);
+      return m;
+    }
+    case SimOp::NOT_n: return make<NOT_bool_EI>();
+    case SimOp::UMINUS_n:
+      if (node_kind == KIND_INT) return make<UMINUS_int_EI>();
+      return make<UMINUS_double_EI>();
+    case SimOp::AND_n: return make<AND_bool_EI>();
+    case SimOp::OR_n: return make<OR_bool_EI>();
+    case SimOp::IMPL_n: return make<IMPL_bool_EI>();
+    case SimOp::XOR_n: return make<NE_bool_EI>();
+    case SimOp::EQUAL_n:
+    case SimOp::NEQ_n: {
+      bool eq = op == SimOp::EQUAL_n;
+      switch (by_first(1)) {
+        case KIND_BOOL: return eq ? static_cast<EvalItem*>(make<EQ_bool_EI>()) : make<NE_bool_EI>();
+        case KIND_INT: return eq ? static_cast<EvalItem*>(make<EQ_int_EI>()) : make<NE_int_EI>();
+        case KIND_REAL:
+          return eq ? static_cast<EvalItem*>(make<EQ_double_EI>()) : make<NE_double_EI>();
+        default: {
+          int s = type_symbol(type(e->args[1]));
+          return eq ? static_cast<EvalItem*>(make<EQ_extern_EI>(s)) : make<NE_extern_EI>(s);
+        }
+      }
+    }
+    case SimOp::GTE_n:
+      if (by_first(0) == KIND_INT) return make<GE_int_EI>();
+      return make<GE_double_EI>();
+    case SimOp::GT_n:
+      if (by_first(0) == KIND_INT) return make<GT_int_EI>();
+      return make<GT_double_EI>();
+    case SimOp::LTE_n:
+      if (by_first(0) == KIND_INT) return make<LE_int_EI>();
+      return make<LE_double_EI>();
+    case SimOp::LT_n:
+      if (by_first(0) == KIND_INT) return make<LT_int_EI>();
+      return make<LT_double_EI>();
+    case SimOp::DIV_n: return make<DIV_int_EI>();
+    case SimOp::MOD_n: return make<MOD_int_EI>();
+    case SimOp::MINUS_n:
+      if (node_kind == KIND_INT) return make<MINUS_int_EI>();
+      return make<MINUS_double_EI>();
+    case SimOp::PLUS_n:
+      if (node_kind == KIND_INT) return make<PLUS_int_EI>();
+      return make<PLUS_double_EI>();
+    case SimOp::TIMES_n:
+      if (node_kind == KIND_INT) return make<TIMES_int_EI>();
+      return make<TIMES_double_EI>();
+    case SimOp::SLASH_n:
+      if (node_kind == KIND_INT) return make<DIV_int_EI>();
+      return make<DIV_double_EI>();
+    case SimOp::IF_n: {
+      EcType* t = type(e->args[1]);
+      EvalItem* c = by_kind<CondEI>(kind_of(t), type_symbol(t));
+      owned.emplace_back(c);
+      return c;
+    }
+    case SimOp::NOR_n: return make<NOR_bool_EI>(e->arity);
+    case SimOp::DIESE_n: return make<DIESE_bool_EI>(e->arity);
+    default:
+      fprintf(stderr, "unexpected operator: %s\n", sim_op_name(op));
+      return nullptr;
+  }
+}
+
+EvalItem* EvalNet::build_constant(Exp* e) {
+  EvalItem* item = nullptr;
+  EvalValue v;
+  if (e == true_exp() || e == false_exp()) {
+    v.i = e == true_exp();
+    item = make<CONST_bool_EI>(v);
+  } else {
+    IdentInfo* info = e->ident ? ident_info(e->ident) : nullptr;
+    int kind = info ? info->kind : -1;
+    EcType* t = type(e);
+    if ((kind == IdentInfo::DECLARED_CONST || kind == IdentInfo::ENUM_CONST) &&
+        kind_of(t) == KIND_EXTERN) {
+      v.i = e->ident;
+      item = make<CONST_extern_EI>(v, type_symbol(t));
+    } else if (kind == IdentInfo::INT_LITERAL) {
+      v.i = info->int_value();
+      item = make<CONST_int_EI>(v);
+    } else if (kind == IdentInfo::REAL_LITERAL) {
+      v.d = info->real_value();
+      item = make<CONST_double_EI>(v);
+    } else {
+      // Named constants other than true and false, and declared constants
+      // of a base type, which have no value in the program.
+      fprintf(stderr, "unexpected constant\n");
+      return nullptr;
+    }
+  }
+  attach(e, item);
+  return item;
+}
+
+// ---------------------------------------------------------------------------
+// Built-in functions
+
+namespace {
+
+struct Unary {
+  const char* name;
+  double (*function)(double);
+};
+
+const Unary math_functions[] = {
+    {"cos", ::cos},   {"sin", ::sin},   {"tan", ::tan},     {"acos", ::acos},
+    {"asin", ::asin}, {"atan", ::atan}, {"cosh", ::cosh},   {"sinh", ::sinh},
+    {"tanh", ::tanh}, {"exp", ::exp},   {"log", ::log},     {"log10", ::log10},
+    {"sqrt", ::sqrt}, {"fabs", ::fabs}, {"ceil", ::ceil},   {"floor", ::floor},
+};
+
+// "function f(x : int; y : real) returns (z : real);"
+void print_declaration(PtyStream* out, FuncInfo* f, int name, const SymbolTable* symbols) {
+  auto list = [&](ItemList* l) {
+    for (int i = 0; l; l = l->next(), i++) {
+      const char* text = symbols->name(static_cast<int>(l->value()));
+      if (i % 2 == 0)
+        out->printf("%s%s", i ? "; " : "", text);
+      else
+        out->printf(" : %s", text);
+    }
+  };
+  out->printf("function %s(", symbols->name(name));
+  if (f) list(f->params);
+  out->printf(") returns (");
+  if (f) list(f->results);
+  out->printf(");");
+  out->newline();
+}
+
+}  // namespace
+
+// A call has one operand: its argument, or a tuple of its arguments (on a
+// clock other than the base clock, IF(k, tuple, bottom)). The arguments
+// become the item's operands.
+EvalItem* EvalNet::build_call(Exp* e) {
+  Exp* arg = e->args[0];
+  if (arg->op == IF_n && arg->args[2] == bottom_exp() && arg->args[1]->op == TUPLE_n)
+    arg = arg->args[1];
+  std::vector<Exp*> args;
+  if (arg->op == TUPLE_n)
+    args.assign(arg->args, arg->args + arg->arity);
+  else
+    args.push_back(arg);
+
+  int f = e->function_name();
+  int result = kind_of(type(e));
+  auto is = [&](const char* name) { return symbol_table()->lookup("%s", name) == f; };
+  auto args_are = [&](int kind) {
+    for (Exp* a : args)
+      if (kind_of(type(a)) != kind) return false;
+    return true;
+  };
+  EvalItem* item = nullptr;
+  if (args.size() == 1 && result == KIND_INT && args_are(KIND_REAL) && is("real2int")) {
+    item = make<REAL2INT_int_EI>();
+  } else if (args.size() == 1 && result == KIND_REAL && args_are(KIND_INT) && is("int2real")) {
+    item = make<INT2REAL_double_EI>();
+  } else if (args.size() == 1 && result == KIND_REAL && args_are(KIND_REAL)) {
+    for (const Unary& u : math_functions)
+      if (is(u.name)) {
+        item = make<UFUNC_double_EI>(u.function);
+        break;
+      }
+  } else if (args.size() == 2 && result == KIND_REAL && args_are(KIND_REAL) && is("pow")) {
+    item = make<BFUNC_double_EI>(static_cast<double (*)(double, double)>(::pow));
+  }
+  if (!item) {
+    fprintf(stderr, "Unsupported function :\n");
+    {
+      PtyStream out(stderr, 80);
+      print_declaration(&out, net->func_info(f), f, symbol_table());
+    }
+    fatal_error("%s", "");
+  }
+  attach(e, item);
+  for (size_t i = 0; i < args.size(); i++) {
+    EvalItem* x = build_eval_item(args[i]);
+    if (!x) return nullptr;
+    item->operands[i] = x;
+  }
+  return item;
+}
+
+// ---------------------------------------------------------------------------
+// Between steps
+
+void EvalNet::end_step() {
+  for (EvalItem* m : memories) m->compute_next(time);
+  for (EvalItem* m : memories) m->rewrite();
+  step_in_progress = 0;
+}
+
+void EvalNet::reset_eval_net() {
+  for (EvalItem* a : assertion_items) reset_walk(a);
+  for (EvalItem* o : output_items) reset_walk(o);
+  step_in_progress = 0;
+  time = 0;
+}

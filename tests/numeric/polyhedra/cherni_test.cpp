@@ -1,0 +1,181 @@
+#include "helpers.h"
+
+#include <csignal>
+#include <set>
+
+namespace {
+
+using namespace polytest;
+
+class PolyCherni : public ::testing::Test {
+protected:
+  void SetUp() override { init(false); }
+  void TearDown() override { init(false); }
+
+  struct Out {
+    std::unique_ptr<matrix_t> A, B;
+    std::unique_ptr<satmat_t> sat;
+    int countA = -1, countB = -1;
+  };
+  static Out minimize(Direction dir, const Rows& rows) {
+    Out o;
+    o.A = matrix_copy(mat(rows).rep());
+    cherni_minimize(dir, o.A, o.B, o.sat, o.countA, o.countB);
+    return o;
+  }
+};
+
+TEST_F(PolyCherni, ConversionsOfThePositivityConstraintAlone) {
+  // 1 >= 0 in dimension 2: the lines along y and x, and the origin.
+  Out o = minimize(Direction::con_to_ray, {{1, 1, 0, 0}});
+  EXPECT_EQ(rows_of(*o.B), (Rows{{0, 0, 0, 1}, {0, 0, 1, 0}, {1, 1, 0, 0}}));
+  EXPECT_EQ(o.countB, 2);
+  EXPECT_EQ(o.countA, 0);
+  EXPECT_EQ(rows_of(*o.A), (Rows{{1, 1, 0, 0}}));
+  EXPECT_EQ(bits_of(o.sat->p[0], 3), std::vector<int>{2});
+  // Dimension 0: the single point.
+  Out p = minimize(Direction::con_to_ray, {{1, 1}});
+  EXPECT_EQ(rows_of(*p.B), (Rows{{1, 1}}));
+  EXPECT_EQ(p.countB, 0);
+}
+
+TEST_F(PolyCherni, EmptySystemsLeaveNothing) {
+  const Rows cases[] = {
+      {{1, 1, 0}, {1, 0, 1}, {1, -1, -1}},           // x >= 0, x <= -1
+      {{1, 1, 0, 0}, {0, -1, 1, 0}, {0, -2, 1, 0}},  // x = 1, x = 2
+      {{1, 1, 0}, {0, 1, 0}},                         // 1 = 0
+  };
+  for (const Rows& rows : cases) {
+    Out o = minimize(Direction::con_to_ray, rows);
+    EXPECT_FALSE(o.A);
+    EXPECT_FALSE(o.B);
+    EXPECT_FALSE(o.sat);
+    EXPECT_EQ(o.countA, 0);
+    EXPECT_EQ(o.countB, 0);
+  }
+}
+
+TEST_F(PolyCherni, DuplicateAndRedundantRowsAreDropped) {
+  // The duplicate goes in the sort.
+  Out d = minimize(Direction::con_to_ray, {{1, 1, 0}, {1, 0, 1}, {1, 0, 1}});
+  EXPECT_EQ(d.A->nbrows, 2);
+  // 2x >= 0 after x >= 0 is redundant during the conversion itself.
+  auto A = matrix_copy(mat({{1, 1, 0}, {1, 0, 1}, {1, 0, 2}}).rep());
+  matrix_sort_rows(*A);
+  WorkAreas& w = work();
+  w.rays->nbcolumns = 3;
+  w.rays->nbrows = 2;
+  satmat_reshape(*w.sat, 1);
+  w.sat->nbrows = 2;
+  for (int i = 0; i < 2; ++i) {
+    vector_clear(w.rays->p[i], 3);
+    mpz_set_ui(w.rays->p[i] + i + 1, 1);
+    w.sat->p[i][0] = 0;
+  }
+  EXPECT_EQ(cherni_conversion(*A, 0, *w.rays, *w.sat, 2), 0);
+  EXPECT_EQ(A->nbrows, 2);
+  EXPECT_EQ(rows_of(*w.rays), (Rows{{1, 1, 0}, {1, 0, 1}}));  // the origin and the ray along x
+  EXPECT_EQ(w.rays->nbrows, 2);
+}
+
+TEST_F(PolyCherni, AnEqualityFixesTheVariable) {
+  // 1 >= 0, x = 1 in dimension 1: the single vertex x = 1.
+  Out o = minimize(Direction::con_to_ray, {{1, 1, 0}, {0, -1, 1}});
+  EXPECT_EQ(rows_of(*o.B), (Rows{{1, 1, 1}}));
+  EXPECT_EQ(o.countB, 0);
+  EXPECT_EQ(o.countA, 1);
+  EXPECT_EQ(rows_of(*o.A), (Rows{{0, -1, 1}, {1, 1, 0}}));
+  // The pivots of the equalities are positive and eliminated from the other rows:
+  // x + y = 2, x - y = 0 gives x = 1, y = 1 and 1 >= 0 is the only inequality.
+  Out e = minimize(Direction::con_to_ray, {{1, 1, 0, 0}, {0, -2, 1, 1}, {0, 0, 1, -1}, {1, 5, 1, 1}});
+  EXPECT_EQ(e.countA, 2);
+  EXPECT_EQ(rows_of(*e.A), (Rows{{0, -1, 0, 1}, {0, -1, 1, 0}, {1, 1, 0, 0}}));
+  EXPECT_EQ(rows_of(*e.B), (Rows{{1, 1, 1, 1}}));
+}
+
+TEST_F(PolyCherni, FramesBackToConstraints) {
+  // The segment 0 <= x <= 2 from its two vertices (and a duplicate).
+  Out o = minimize(Direction::ray_to_con, {{1, 1, 2}, {1, 1, 0}, {1, 1, 2}});
+  EXPECT_EQ(o.countB, 0);  // no equality
+  EXPECT_EQ(o.countA, 0);  // no line
+  std::set<std::vector<long>> got;
+  for (const auto& r : rows_of(*o.B)) got.insert(r);
+  EXPECT_EQ(got, (std::set<std::vector<long>>{{1, 0, 1}, {1, 2, -1}}));
+  // A half-line from x = 1 along x, with a line along y.
+  Out h = minimize(Direction::ray_to_con, {{1, 1, 1, 0}, {1, 0, 1, 0}, {0, 0, 0, 1}});
+  EXPECT_EQ(h.countA, 1);
+  EXPECT_EQ(rows_of(*h.B), (Rows{{1, 1, 0, 0}, {1, -1, 1, 0}}));
+}
+
+TEST_F(PolyCherni, SaturationRowAndDimensionExtension) {
+  Matrix F = mat({{0, 0, 0, 1}, {1, 1, 0, 0}, {1, 1, 2, 0}});
+  Vector c = vec({1, 0, 1, 0});  // x >= 0
+  auto s = bitstring_alloc(1);
+  cherni_saturation_row(F.rep(), c.data(), s.data());
+  EXPECT_EQ(bits_of(s.data(), 3), std::vector<int>{2});
+
+  // The segment 0 <= x <= 1 given one more, free, dimension.
+  Out o = minimize(Direction::con_to_ray, {{1, 1, 0}, {1, 0, 1}, {1, 1, -1}});
+  ASSERT_EQ(o.B->nbrows, 2);
+  std::unique_ptr<satmat_t> satB;  // rows = frames, computed from satF and stored
+  std::unique_ptr<matrix_t> outA, outB;
+  std::unique_ptr<satmat_t> outSat;
+  cherni_add_dimensions(o.A.get(), o.B.get(), satB, o.sat.get(), 1, outA, outB, outSat);
+  ASSERT_TRUE(satB);
+  EXPECT_EQ(satB->nbrows, 2);
+  EXPECT_EQ(outA->nbcolumns, 4);
+  EXPECT_EQ(outA->nbrows, o.A->nbrows);
+  for (int i = 0; i < outA->nbrows; ++i) EXPECT_EQ(mpz_sgn(outA->p[i] + 3), 0);
+  EXPECT_EQ(row_of(outB->p[0], 4), (std::vector<long>{0, 0, 0, 1}));
+  EXPECT_EQ(outB->nbrows, 3);
+  EXPECT_EQ(outSat->nbrows, 3);
+  EXPECT_TRUE(bits_of(outSat->p[0], 3).empty());
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(bits_of(outSat->p[i + 1], 3), bits_of(satB->p[i], 3));
+}
+
+TEST_F(PolyCherni, LimitsEndTheProcess) {
+  // The hypercube of dimension 4 has 16 vertices: more than 12 rays.
+  init(false, 12, 20);
+  Rows cube = {{1, 1, 0, 0, 0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    std::vector<long> lo(6, 0), hi(6, 0);
+    lo[0] = hi[0] = 1;
+    lo[2 + i] = 1;
+    hi[1] = 1;
+    hi[2 + i] = -1;
+    cube.push_back(lo);
+    cube.push_back(hi);
+  }
+  EXPECT_EXIT(minimize(Direction::con_to_ray, cube), ::testing::ExitedWithCode(1), "^\\? chernikova: out of table space\n$");
+  init(false, 10, 20);
+  EXPECT_EXIT(minimize(Direction::con_to_ray, cube), ::testing::ExitedWithCode(1), "^\\? chernikova: out of table space\n$");
+  // More columns than the library allows.
+  init(false, 5000, 5);
+  EXPECT_EXIT(minimize(Direction::con_to_ray, cube), ::testing::ExitedWithCode(255), "^poly: cannot create polyhedron");
+
+  // Incremental: the rows held and added must stay below the row limit.
+  init(false, 6, 20);
+  Out o = minimize(Direction::con_to_ray, {{1, 1, 0}, {1, 0, 1}, {1, 1, -1}});
+  matrix_sort_rows_with_sat(*o.A, *o.sat);
+  auto satC = satmat_transpose(*o.sat, o.B->nbrows);
+  Matrix more = mat({{1, 3, -1}, {1, 5, -1}, {1, 7, -1}});
+  std::unique_ptr<matrix_t> A2, B2;
+  std::unique_ptr<satmat_t> s2;
+  int c1 = 0, c2 = 0;
+  EXPECT_EXIT(cherni_add_and_minimize(Direction::con_to_ray, *o.A, *o.B, *satC, o.countB, more.rep(), A2, B2, s2, c1, c2),
+              ::testing::ExitedWithCode(254), "^too much constraints in cherni_add_and_minimize\n$");
+}
+
+TEST_F(PolyCherni, InvalidFrameSystemsAbort) {
+  // Rays without a vertex are no polyhedron.
+  EXPECT_EXIT(minimize(Direction::ray_to_con, {{1, 0, 1}, {1, 0, -1}}), ::testing::KilledBySignal(SIGABRT),
+              "cherni: cherni_minimize ray_to_con: matrix of rays was not valid\n");
+  Out o = minimize(Direction::con_to_ray, {{1, 1, 0}});
+  std::unique_ptr<satmat_t> satB;
+  std::unique_ptr<matrix_t> outA, outB;
+  std::unique_ptr<satmat_t> outSat;
+  EXPECT_EXIT(cherni_add_dimensions(o.A.get(), o.B.get(), satB, o.sat.get(), 0, outA, outB, outSat),
+              ::testing::KilledBySignal(SIGABRT), "cherni_add_dimensions : inconsistent dimension = 0\n");
+}
+
+} // namespace

@@ -21,7 +21,8 @@ int PNetInterface::load(const char* file_name, const EcLoadOptions& options) {
   symbols = std::make_unique<SymbolTable>();
   net = std::make_unique<NormNet>(symbols.get(), options.no_minimisation ? 3 : 0,
                                   options.simplify ? 1 : 0);
-  if (EcParse(file_name, net.get(), symbols.get(), options.parser_max_depth) != 0) return 1;
+  EcReader reader(net.get(), symbols.get(), options.parser_max_depth);
+  if (reader.read(file_name, options.grammar) != 0) return 1;
   net->normalise_and_minimise();
   for (ItemList* l = net->inputs(); l; l = l->next()) {
     int s = static_cast<int>(l->value());

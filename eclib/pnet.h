@@ -34,6 +34,7 @@ struct EcLoadOptions {
   bool no_minimisation = false;
   bool simplify = false;  // the builder's simplifications
   int parser_max_depth = EC_PARSER_INIT_DEPTH;
+  EcGrammar grammar = ecparse;  // a variant of the ec grammar may read the file instead
 };
 
 class PNetInterface {

@@ -7,40 +7,24 @@
 #include "eclib/messages.h"
 #include "eclib/ptystream.h"
 #include "simulator/sim_opcodes.h"
-#include "simulator/sim_reader.h"
+#include "simulator/ec_sim_parser.hpp"
 
-EvalNet::EvalNet(const char* file_name, SymbolTable* symbols) {
-  if (load_and_build(file_name, symbols) != 0) exit(1);
+EvalNet::EvalNet(const char* file_name) {
+  if (load_and_build(file_name) != 0) exit(1);
 }
 
-int EvalNet::load_and_build(const char* file_name, SymbolTable* symbols) {
-  if (load(file_name, symbols) != 0) return 1;
+int EvalNet::load_and_build(const char* file_name) {
+  if (load(file_name) != 0) return 1;
   return build_eval_items();
 }
 
 // The program interface's loading, with the simulator's grammar.
-int EvalNet::load(const char* file_name, SymbolTable* symbols) {
-  net = new NormNet(symbols, 0, 0);
-  if (SimEcParse(file_name, net, symbols) != 0) {
+int EvalNet::load(const char* file_name) {
+  EcLoadOptions options;
+  options.grammar = ecsimparse;
+  if (PNetInterface::load(file_name, options) != 0) {
     fprintf(stderr, "syntax errors...\n");
     return 1;
-  }
-  net->normalise_and_minimise();
-  for (ItemList* l = net->inputs(); l; l = l->next()) {
-    int s = static_cast<int>(l->value());
-    register_input(net->normal_def(s), s);
-  }
-  for (ItemList* l = net->outputs(); l; l = l->next()) {
-    int s = static_cast<int>(l->value());
-    register_output(net->normal_def(s), s);
-  }
-  for (ItemList* l = net->assertions(); l; l = l->next())
-    register_assertion(net->normal_def(static_cast<int>(l->value())));
-  for (ItemList* l = net->locals(); l; l = l->next()) {
-    int s = static_cast<int>(l->value());
-    Exp* e = net->normal_def(s);
-    if (e->op == IF_n && e->args[2] == net->bottom_exp()) e = e->args[1];
-    if (e->arity >= 1) register_local(e, s);
   }
   return 0;
 }
@@ -325,7 +309,7 @@ EvalItem* EvalNet::build_call(Exp* e) {
     arg = arg->args[1];
   std::vector<Exp*> args;
   if (arg->op == TUPLE_n)
-    args.assign(arg->args, arg->args + arg->arity);
+    args.assign(arg->args.begin(), arg->args.begin() + arg->arity);
   else
     args.push_back(arg);
 

@@ -22,11 +22,11 @@ public:
   EvalNet() = default;
   // Loads the file and builds the graph; any failure, reported on standard
   // error, ends the process with exit code 1.
-  EvalNet(const char* file_name, SymbolTable* symbols);
+  explicit EvalNet(const char* file_name);
 
   // Loads the file (minimisation on, no Boolean simplification) and builds
   // the graph. Returns 0, or 1 after the failure is reported.
-  int load_and_build(const char* file_name, SymbolTable* symbols);
+  int load_and_build(const char* file_name);
   // Returns 0 on success, 1 on failure.
   int build_eval_items();
   // The item of a network node, built on first request; null on failure.
@@ -45,7 +45,7 @@ public:
 private:
   std::vector<std::unique_ptr<EvalItem>> owned;  // every item built
 
-  int load(const char* file_name, SymbolTable* symbols);
+  int load(const char* file_name);
   template <class T, class... Args> T* make(Args... args);
   int kind_of(EcType* t);
   // The item of node e attached under the build mark, or null.

@@ -1,25 +1,26 @@
 // pelmo: loads an ec program and simulates it step by step in X11 windows.
 #include <cstdio>
 
-#include "eclib/symtab.h"
+#include "eclib/error.h"
 #include "simulator/eval_net.h"
 #include "simulator/pelmo_args.h"
 #include "simulator/sim_session.h"
 
 int main(int argc, char** argv) {
-  pelmoArgs args(argc, argv);
-  if (!args.ec_file) {
-    args.usage();
+  return run_program([&] {
+    pelmoArgs args(argc, argv);
+    if (!args.ec_file) {
+      args.usage();
+      return 0;
+    }
+    FILE* f = fopen(args.ec_file, "r");
+    if (!f) {
+      fprintf(stderr, "Can't open file '%s'\n", args.ec_file);
+      return 1;
+    }
+    fclose(f);
+    EvalNet program(args.ec_file);
+    SimSession session(argc, argv, program);
     return 0;
-  }
-  FILE* f = fopen(args.ec_file, "r");
-  if (!f) {
-    fprintf(stderr, "Can't open file '%s'\n", args.ec_file);
-    return 1;
-  }
-  fclose(f);
-  SymbolTable symbols;
-  EvalNet program(args.ec_file, &symbols);
-  SimSession session(argc, argv, program);
-  return 0;
+  });
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "simulator/sim_opcodes.h"
+#include "tests/as_program.h"
 #include "tests/simulator/sim_test_support.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST(EvalNetDeathTest, UnsupportedFunctions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EXIT(SimProgram p(c.text), testing::ExitedWithCode(1), c.err);
+    EXPECT_EXIT(AS_PROGRAM(SimProgram p(c.text)), testing::ExitedWithCode(1), c.err);
   }
 }
 

@@ -63,7 +63,6 @@ public:
 
 // A program read from a text, stepped with given inputs.
 struct SimProgram {
-  SymbolTable symbols;
   EvalNet program;
   int status = -1;  // load_and_build's result
   int steps = 0;
@@ -71,7 +70,7 @@ struct SimProgram {
 
   explicit SimProgram(const std::string& text) {
     TempEcFile file(text);
-    status = program.load_and_build(file.name, &symbols);
+    status = program.load_and_build(file.name);
     panels.program = &program;
   }
   bool step(std::vector<std::string> inputs) {

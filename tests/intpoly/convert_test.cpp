@@ -75,6 +75,14 @@ TEST(Convert, FrameTranslationMovesTheFirstVertex) {
   EXPECT_TRUE(excluded) << text(c);
 }
 
+TEST(Convert, FrameWithoutVertexTakesTheOriginFromItsLastRow) {
+  // The ray x1 alone: its constraints are those of the half-line from the origin.
+  IntMatrix c = convert(matrix({{1, 1, 0}, {1, 0, 1}}), 1);
+  std::vector<reftest::Row> expected = reftest::rows_of(matrix({{1, 1, 0}, {1, 0, 1}}));
+  EXPECT_TRUE(reftest::implies(reftest::rows_of(c), expected)) << text(c);
+  EXPECT_TRUE(reftest::implies(expected, reftest::rows_of(c))) << text(c);
+}
+
 TEST(Convert, TranslationErrors) {
   IntMatrix out;
   IntVector a;

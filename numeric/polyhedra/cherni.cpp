@@ -311,7 +311,7 @@ void cherni_minimize(Direction dir, std::unique_ptr<matrix_t>& A, std::unique_pt
   for (int i = 0; i < n - 1; ++i) {
     vector_clear(R.p[i], n);
     mpz_set_ui(R.p[i] + i + 1, 1);
-    std::memset(S.p[i], 0, W * sizeof(word_t));
+    if (W) std::memset(S.p[i], 0, W * sizeof(word_t));
   }
   countB = cherni_conversion(a, 0, R, S, n - 1);
   if (!has_vertex(R, countB)) {

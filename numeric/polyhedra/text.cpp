@@ -119,16 +119,11 @@ std::string to_generator(const RowGet& get, int n) {
   }
   const bool kind = n > 0 && mpz_sgn(get(0)) != 0;
   const bool vertex = kind && n > 1 && mpz_sgn(get(1)) != 0;
-  std::string prefix;
-  if (vertex) {
-    if (s.empty()) s = "0";
-    mpz_srcptr d = get(1);
-    if (!is_one(d)) s = "(" + s + ")/" + decimal(d);
-    prefix = strict && mpz_sgn(get(2)) != 0 ? "Vs:" : "V:";
-  } else {
-    prefix = kind ? "R:" : "L:";
-  }
-  return prefix + s;
+  if (!vertex) return (kind ? "R:" : "L:") + s;
+  if (s.empty()) s = "0";
+  mpz_srcptr d = get(1);
+  if (!is_one(d)) s = "(" + s + ")/" + decimal(d);
+  return (strict && mpz_sgn(get(2)) != 0 ? "Vs:" : "V:") + s;
 }
 
 std::string to_expression(const RowGet& get, int n) {

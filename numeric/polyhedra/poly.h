@@ -57,6 +57,35 @@ public:
   bool is_universe() const;
   void print(std::FILE* out = stdout) const;
 
+  // Meet and join (combine.cpp); results are minimised or copies of an argument.
+  static Poly intersection(const Poly& p1, const Poly& p2);
+  static Poly convex_hull(const Poly& p1, const Poly& p2);
+  // A matrix of rows whose sorted flag is clear is sorted in place.
+  static Poly add_constraints(const Poly& p, const Matrix& m);
+  static Poly add_frames(const Poly& p, const Matrix& m);
+  static Poly add_constraint(const Poly& p, const Vector& c);
+  static Poly add_frame(const Poly& p, const Vector& f);
+
+  // Order and position tests (compare.cpp).
+  static bool is_included_in(const Poly& p1, const Poly& p2);
+  static bool is_equal(const Poly& p1, const Poly& p2);
+  // 1: c >= 0 holds everywhere and c > 0 somewhere; 2: c < 0 everywhere; 3: c = 0
+  // everywhere (also for the empty polyhedron); 0 otherwise. An equality gives 3 or 0.
+  static int poly_versus_constraint(const Poly& p, const Vector& c);
+
+  // Affine images and pre-images of one variable (column v), dimension changes
+  // (transform.cpp).
+  static Poly assign_variable(const Poly& p, int v, const Vector& e);
+  static Poly substitute_variable(const Poly& p, int v, const Vector& e);
+  static Poly add_dims_and_embed(const Poly& p, int n);
+  static Poly add_dims_and_project(const Poly& p, int n);
+  static Poly remove_dims(const Poly& p, int n);
+
+  // Extrapolation (widening.cpp); results hold constraints only.
+  static Poly widening(const Poly& p, const Poly& q);
+  // The rows of m that q satisfies are added to the widening; m is reordered in place.
+  static Poly limited_widening(const Poly& p, const Poly& q, const Matrix& m);
+
   poly_t& rep() const { return *p_; }
 
 private:

@@ -10,6 +10,11 @@
 #include "numeric/failure.h"
 #include "numeric/format/format.h"
 #include "numeric/model/model.h"
+#include "numeric/model/correspondences.h"
+#include "numeric/model/formulas.h"
+#include "numeric/model/printers.h"
+#include "numeric/model/semantics.h"
+#include "numeric/model/substitution.h"
 
 namespace numeric::driver {
 
@@ -50,13 +55,71 @@ void parse_error(const char* kind, long line, long start, long end) {
   throw Exit{1};
 }
 
-// Checks the declarations, sorts the definitions and prints the tables; closes
-// the box opened before the parse.
+// Declares the reordering groups of the decision-diagram variables: all of
+// them, the constraints, the state and input variables, and the two copies of
+// each Boolean state variable. A group of no variable orders nothing and is
+// not declared.
+void declare_groups() {
+  const int s = var.nb_bool_states, b = var.nb_bool_inputs;
+  auto group = [](int first, int size, bool fixed) {
+    if (size > 0) Dd::group(first, size, fixed);
+  };
+  group(0, seuil + 2 * s + b, true);
+  group(0, seuil, false);
+  if (settings.bdd_merge) {
+    group(seuil, 2 * s + b, false);
+  } else {
+    group(seuil, 2 * s, false);
+    if (b >= 1) group(seuil + 2 * s, b, false);
+  }
+  for (int i = 0; i < s; ++i) Dd::group(seuil + 2 * i, 2, false);
+}
+
+void declare_parallel_groups() {
+  const CCorresp::Table& c = CCorresp::table;
+  for (int j = 0; j < c.nb_cont;) {
+    const int f = c.first_parallel[static_cast<std::size_t>(j)], l = c.last_parallel[static_cast<std::size_t>(j)];
+    const int m = l - f + 1;
+    if (m > 1) Dd::group(f, m, true);
+    j += m;
+  }
+}
+
+// The states to prove unreachable, and the assertion and good states under
+// each other, with the inputs abstracted where only states matter.
+void rewrite_properties() {
+  Semantique::Cells& s = Semantique::cells;
+  const Bdd::t inputs = Calcul::cubes.input_vars;
+  s.bad = Bdd::exist(inputs, Formule::normalise_bdd(Bdd::dand(s.assertion, Bdd::dnot(s.good))));
+  s.assertion = Formule::normalise_bdd(Bdd::dand(s.assertion, s.good));
+  s.good = Bdd::exist(inputs, s.assertion);
+}
+
+// Checks and sorts the declarations, builds and prints the tables (closing
+// the box opened before the parse), compiles the program and builds its
+// semantics.
 void traite_programme(ta::Program& program) {
   syntax::verifie_declarations(program, var);
   if (!program.definitions.empty()) syntax::tri_declarations(program, var);
-  print_vars(fmt::std_formatter(), var);
+  fmt::Formatter& out = fmt::std_formatter();
+  print_vars(out, var);
+  NCorresp::construit();
+  NCorresp::print(out);
+  BCorresp::construit();
+  BCorresp::print(out);
   fmt::printf("@]@.");
+  declare_groups();
+  fmt::printf("- Substitution of local variables@.  @[<v>");
+  Substitution::substitution(program);
+  fmt::printf("@]@.");
+  Semantique::ordonne_careset(CCorresp::construit_partition());
+  CCorresp::finalise();
+  CCorresp::print(out);
+  Calcul::calcule_constantes();
+  if (settings.bdd_parallel) declare_parallel_groups();
+  rewrite_properties();
+  Semantique::print(out);
+  fmt::printf("@.");
 }
 
 void ouvre_fichier() {
@@ -105,6 +168,8 @@ int demarrage() {
     ouvre_fichier();
   } catch (const Exit& e) {
     code = e.code;
+  } catch (const Substitution::Stop&) {
+    code = 0;
   } catch (...) {
     return report_uncaught();
   }

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "numeric/driver.h"
+#include "numeric/model/printers.h"
 #include "numeric/model/settings.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv, argv + argc);
   try {
     if (auto code = numeric::option::initialise(words, std::cerr)) return *code;
+    numeric::Common::initialise();
   } catch (...) {
     return numeric::driver::report_uncaught();
   }

@@ -1,0 +1,28 @@
+#pragma once
+// Formulas of the numeric verifier: BDDs over constraint variables (below 300)
+// and Boolean program variables (from 300 on). Conversions of their constraint
+// parts to polyhedra, and normalisations that cut the paths whose constraints
+// have no common solution, recording each such discovery in the care set.
+#include <vector>
+
+#include "numeric/dd/dd.h"
+#include "numeric/polyhedra/poly.h"
+
+namespace numeric::Formule {
+
+// One element of the partition of a formula: its BDD, the Boolean part left
+// once its constraint literals are fixed, and their polyhedron.
+struct Element {
+  Bdd::t bdd;
+  Bdd::t boolean;
+  polyhedra::Poly poly;
+};
+
+// The polyhedron of the constraint literals of a monomial, with `extra`
+// further dimensions, minimised.
+polyhedra::Poly poly_of_monome(int extra, const Bdd::t& monome);
+std::vector<Element> partition_of_bdd(const Bdd::t& f);
+Bdd::t normalise_bdd(const Bdd::t& f);
+Idd::t normalise_vdd(const Idd::t& d);
+
+} // namespace numeric::Formule

@@ -1,7 +1,8 @@
-// N-queens with the GBdd package and with BuDDy, same variable order (cell
-// (i, j) is variable i * N + j), no reordering, the same sequence of operations.
+// N-queens with the GBdd package, the numeric verifier's decision-diagram core
+// and BuDDy, same variable order (cell (i, j) is variable i * N + j), no
+// reordering, the same sequence of operations.
 //
-//   queens gbdd N [page_size]   or   queens buddy N [initial_nodes]
+//   queens gbdd N [page_size]   or   queens dd N   or   queens buddy N [initial_nodes]
 //
 // prints one line: processor time of the construction and of the quantification loops,
 // peak resident memory, number of garbage collections, number of solutions and
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "bdd/gbdd.h"
+#include "numeric/dd/dd.h"
 
 namespace {
 
@@ -55,6 +57,22 @@ struct GBddLib {
     GBdd::put_mark(f, key, static_cast<int>(memo.size()));
     return r;
   }
+};
+
+struct DdLib {
+  using B = numeric::Bdd::t;
+  static const char* name() { return "dd"; }
+  static B T() { return numeric::Bdd::dtrue(); }
+  static B F() { return numeric::Bdd::dfalse(); }
+  static B var(int v) { return numeric::Bdd::ithvar(v); }
+  static B Not(const B& a) { return numeric::Bdd::dnot(a); }
+  static B And(const B& a, const B& b) { return numeric::Bdd::dand(a, b); }
+  static B Or(const B& a, const B& b) { return numeric::Bdd::dor(a, b); }
+  static B Impl(const B& a, const B& b) { return numeric::Bdd::imply(a, b); }
+  static B Exist(const B& cube, const B& f) { return numeric::Bdd::exist(cube, f); }
+  static B Forall(const B& cube, const B& f) { return numeric::Bdd::forall(cube, f); }
+  static bool same(const B& a, const B& b) { return numeric::Dd::is_equal(a, b); }
+  static double satcount(const B& f, int nvars) { return numeric::Bdd::bddcardinal(nvars, f); }
 };
 
 struct BuddyLib {
@@ -184,7 +202,8 @@ void run(int n, const std::function<int()>& collections, const std::function<lon
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s gbdd N [page_size] | %s buddy N [initial_nodes]\n", argv[0], argv[0]);
+    std::fprintf(stderr, "usage: %s gbdd N [page_size] | %s dd N | %s buddy N [initial_nodes]\n", argv[0], argv[0],
+                 argv[0]);
     return 2;
   }
   const std::string lib = argv[1];
@@ -193,6 +212,10 @@ int main(int argc, char** argv) {
     GBdd::init_module(argc > 3 ? std::atoi(argv[3]) : 10000);
     CollectionCounter counter;
     run<GBddLib>(n, [&] { return counter.finish(); }, [] { return static_cast<long long>(GBdd::nb_allocated_nodes()); });
+  } else if (lib == "dd") {
+    numeric::Dd::init_manager(0, 18);
+    ddcore::Manager& m = numeric::Dd::manager();
+    run<DdLib>(n, [&] { return static_cast<int>(m.collections()); }, [&] { return static_cast<long long>(m.nodes_made()); });
   } else if (lib == "buddy") {
     bdd_init(argc > 3 ? std::atoi(argv[3]) : 10000, 1000);
     bdd_setcacheratio(4);

@@ -116,7 +116,11 @@ DialogItem::DialogItem(const char* name, Widget parent, FormItem* above, const c
                                                              .c_str()));
 }
 
-DialogItem::~DialogItem() { dialog_items()[number] = nullptr; }
+DialogItem::~DialogItem() {
+  dialog_items()[number] = nullptr;
+  if (frame_gc) XFreeGC(gc_display, frame_gc);
+  if (plain_gc) XFreeGC(gc_display, plain_gc);
+}
 
 void DialogItem::swap_label_colours() {
   if (!label_child) return;
@@ -171,6 +175,7 @@ void DialogItem::redraw() {
     values.foreground = background;
     values.background = label_foreground;
     plain_gc = XCreateGC(display, window, mask, &values);
+    gc_display = display;
   }
   Dimension width, height;
   XtVaGetValues(widget, XtNwidth, &width, XtNheight, &height, nullptr);

@@ -34,12 +34,13 @@ public:
   virtual void toggle_mode() {}
   virtual void reset_item() {}
 
+  // Hides the border by painting it in the background colour.
+  void hide_border();
+
 protected:
   // Creates the managed widget under the parent and places it below the item above.
   void create(const char* name, WidgetClass widget_class);
   void set_label(const std::string& text);
-  // Hides the border by painting it in the background colour.
-  void hide_border();
   unsigned short own_width(unsigned short natural, unsigned short requested);
 };
 
@@ -104,6 +105,7 @@ public:
   short thickness = 2;
   GC frame_gc = nullptr;  // created on the realised window, at the first redraw
   GC plain_gc = nullptr;
+  Display* gc_display = nullptr;
   int pressed = 0;
   Widget label_child = nullptr;
   Widget value_child = nullptr;

@@ -73,7 +73,7 @@ InputsPanel::InputsPanel(SimSession* s, Widget top, const char* shell_name) : se
   auto m = std::make_unique<SwitchLabelItem>("Chmod", form, nullptr, " Auto Step ", "  Compose  ",
                                              on_switch_mode, this);
   mode_switch = add(std::move(m));
-  XtVaSetValues(mode_switch->widget, XtNborderWidth, 0, nullptr);
+  mode_switch->hide_border();
 }
 
 template <class T>
@@ -112,7 +112,7 @@ void InputsPanel::add_enum(const char* name, const std::vector<std::string>& con
 
 void InputsPanel::add_step() {
   step_item = add(std::make_unique<ButtonItem>("Step", form, last, "STEP", on_step, session));
-  XtVaSetValues(step_item->widget, XtNborderWidth, 0, nullptr);
+  step_item->hide_border();
 }
 
 // The mode switch has already flipped its own label.

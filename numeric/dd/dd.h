@@ -5,7 +5,8 @@
 // leaves that are arbitrary objects.
 //
 // Printers write to a `Dd::Sink`: text in the box pretty printer's markup ("@[<v>",
-// "@ ", "@,", "@]" ...), with a literal '@' written "@@".
+// "@ ", "@,", "@]" ...), with a literal '@' written "@@" and '%' written "%%";
+// `Dd::sink(formatter)` lays it out in a formatter of numeric/format.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "numeric/dd/core/core.h"
+#include "numeric/format/format.h"
 
 namespace numeric {
 
@@ -22,8 +24,16 @@ namespace Dd {
 using Sink = std::function<void(const std::string& markup)>;
 using Namer = std::function<std::string(int index)>;
 
+// A sink that lays its markup out in a box pretty printer.
+Sink sink(fmt::Formatter& f);
+
+namespace detail {
+extern ddcore::Manager* the_manager;
+ddcore::Manager& create_manager();
+} // namespace detail
+
 // The manager; created with the default settings when used before `init_manager`.
-ddcore::Manager& manager();
+inline ddcore::Manager& manager() { return detail::the_manager ? *detail::the_manager : detail::create_manager(); }
 
 // A handle on one node, complement bit included. Each copy holds one reference,
 // so the node lives as long as any copy does.
@@ -180,7 +190,7 @@ void reset_operators();
 
 } // namespace Idd
 
-// Text of a plain string inside markup: every '@' doubled.
+// Text of a plain string inside markup: every '@' and '%' doubled.
 std::string dd_escape(const std::string& text);
 
 } // namespace numeric

@@ -10,19 +10,25 @@
 
 namespace numeric::Dd {
 
-namespace {
+namespace detail {
 
 ddcore::Manager* the_manager = nullptr;
+
+ddcore::Manager& create_manager() {
+  if (!the_manager) the_manager = new ddcore::Manager(std::size_t{512} << 20);
+  return *the_manager;
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::the_manager;
 unsigned ratio = 1u << 18;
 
 constexpr int kSizeCap = 1073741823;
 
 } // namespace
-
-ddcore::Manager& manager() {
-  if (!the_manager) the_manager = new ddcore::Manager(std::size_t{512} << 20);
-  return *the_manager;
-}
 
 void init_manager(int megabytes, int accounting_exponent) {
   const std::size_t memory = megabytes > 0 ? static_cast<std::size_t>(megabytes) << 20 : 0;
@@ -143,9 +149,19 @@ std::string dd_escape(const std::string& text) {
   std::string out;
   for (char c : text) {
     out += c;
-    if (c == '@') out += '@';
+    if (c == '@' || c == '%') out += c;
   }
   return out;
+}
+
+Dd::Sink Dd::sink(fmt::Formatter& f) {
+  return [&f](const std::string& markup) {
+    fmt::detail::Lexer lexer(markup);
+    for (;;) {
+      const fmt::detail::Piece p = fmt::detail::lay_out_until_conversion(f, lexer);
+      if (p.item != fmt::detail::Item::conversion) break; // the printers write no conversion
+    }
+  };
 }
 
 } // namespace numeric

@@ -17,7 +17,7 @@
 //   "@ "  break hint: one space or a line break; "@," cut hint: nothing or a
 //         line break;
 //   "@."  closes every open box, ends the line and flushes;
-//   "@?"  writes out everything pending and flushes the stream;
+//   "@?"  writes out everything pending and flushes the stream (boxes stay open);
 //   "@@" and "%%" a literal "@" and "%";
 // and the conversions "%i" "%d" (integers), "%s" (strings), "%f" and "%.Nf"
 // (fixed-point reals, six or N decimals), "%g" (general reals), "%a" (a printer
@@ -26,7 +26,7 @@
 // compile time.
 //
 // Standard output and its formatter must be flushed before anything is written
-// to standard error: see `flush_standard_output`.
+// to standard error: see `flush_standard_output` and `print_error`.
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -71,7 +71,9 @@ public:
   void print_cut() { print_break(0, 0); }
   // "@.": closes every open box, ends the line, flushes.
   void print_newline();
-  // "@?": lays out everything pending (as if the text ended here) and flushes.
+  // "@?": lays out everything pending and flushes; open boxes stay open. A
+  // pending break hint is decided on the text seen so far; a box whose end has
+  // not been seen yet counts as too long for its line.
   void flush();
 
   void set_margin(int margin);
@@ -80,7 +82,7 @@ public:
   void set_max_indent(int column);
   int max_indent() const { return max_indent_; }
 
-  // The text written so far by a string formatter, after a flush.
+  // The text of a string formatter, laid out as if it ended here.
   const std::string& str();
 
 private:
@@ -95,7 +97,7 @@ private:
   void new_line(int indent);
   void write(std::string_view text);
   void write_spaces(int count);
-  void settle();
+  void settle(bool final);
 
   std::FILE* stream_ = nullptr;
   std::string text_;
@@ -125,6 +127,9 @@ Formatter& std_formatter();
 // Lays out everything pending in the standard formatter and flushes standard
 // output; call it before writing to standard error.
 void flush_standard_output();
+
+// Writes `text` on standard error after flushing standard output.
+void print_error(std::string_view text);
 
 namespace detail {
 
@@ -213,11 +218,11 @@ private:
     if (pos_ >= s_.size() || s_[pos_] != '<') return p;
     std::size_t close = s_.find('>', pos_);
     if (close == std::string_view::npos) return error("box kind without '>'");
-    std::string_view spec = s_.substr(pos_ + 1, close - pos_ - 1);
+    std::string_view inside = s_.substr(pos_ + 1, close - pos_ - 1);
     pos_ = close + 1;
     std::size_t letters = 0;
-    while (letters < spec.size() && spec[letters] >= 'a' && spec[letters] <= 'z') ++letters;
-    std::string_view kind = spec.substr(0, letters);
+    while (letters < inside.size() && inside[letters] >= 'a' && inside[letters] <= 'z') ++letters;
+    std::string_view kind = inside.substr(0, letters);
     if (kind == "h") p.kind = BoxKind::h;
     else if (kind == "v") p.kind = BoxKind::v;
     else if (kind == "hv") p.kind = BoxKind::hv;
@@ -226,15 +231,15 @@ private:
     else return error("unknown box kind");
     std::size_t i = letters;
     if (letters > 0) {
-      while (i < spec.size() && spec[i] == ' ') ++i;
+      while (i < inside.size() && inside[i] == ' ') ++i;
     }
     int digits = 0;
-    while (i < spec.size() && spec[i] >= '0' && spec[i] <= '9' && digits < 4) {
-      p.a = p.a * 10 + (spec[i] - '0');
+    while (i < inside.size() && inside[i] >= '0' && inside[i] <= '9' && digits < 4) {
+      p.a = p.a * 10 + (inside[i] - '0');
       ++i;
       ++digits;
     }
-    if (i != spec.size() || (letters == 0 && digits == 0)) return error("bad box indentation");
+    if (i != inside.size() || (letters == 0 && digits == 0)) return error("bad box indentation");
     return p;
   }
 

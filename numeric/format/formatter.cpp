@@ -52,7 +52,7 @@ Formatter::Formatter(int margin) : margin_(margin), max_indent_(default_max_inde
 Formatter::Formatter(std::FILE* stream, int margin) : Formatter(margin) { stream_ = stream; }
 
 Formatter::~Formatter() {
-  settle();
+  settle(true);
   if (stream_) std::fflush(stream_);
 }
 
@@ -141,9 +141,19 @@ void Formatter::advance(bool everything) {
   }
 }
 
-// Pending sizes become what is known of them now; the whole queue is laid out.
-void Formatter::settle() {
-  for (const Scan& s : scan_) resolve(s);
+// Lays out the whole queue. A pending break hint gets the size known so far.
+// A box still open gets its length so far when the text has ended (`final`);
+// in the middle of the text it is taken as too long for the line, so that its
+// later hints are still decided one by one instead of all as spaces.
+void Formatter::settle(bool final) {
+  for (const Scan& s : scan_) {
+    if (s.is_break || final) {
+      resolve(s);
+    } else if (s.seq >= first_seq_) {
+      Token& t = queue_[static_cast<std::size_t>(s.seq - first_seq_)];
+      if (t.size < 0) t.size = infinity;
+    }
+  }
   scan_.clear();
   advance(true);
 }
@@ -199,12 +209,13 @@ void Formatter::write(std::string_view text) {
 }
 
 void Formatter::write_spaces(int count) {
-  for (int i = 0; i < count; ++i) write(" ");
+  static const std::string spaces(64, ' ');
+  for (; count > 0; count -= 64) write(std::string_view(spaces).substr(0, static_cast<std::size_t>(std::min(count, 64))));
 }
 
 void Formatter::print_newline() {
   while (depth_ > 0) close_box();
-  settle();
+  settle(true);
   write("\n");
   column_ = 0;
   line_indent_ = 0;
@@ -213,12 +224,12 @@ void Formatter::print_newline() {
 }
 
 void Formatter::flush() {
-  settle();
+  settle(false);
   if (stream_) std::fflush(stream_);
 }
 
 const std::string& Formatter::str() {
-  settle();
+  settle(true);
   return text_;
 }
 
@@ -230,6 +241,12 @@ Formatter& std_formatter() {
 void flush_standard_output() {
   std_formatter().flush();
   std::fflush(stdout);
+}
+
+void print_error(std::string_view text) {
+  flush_standard_output();
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
 
 } // namespace numeric::fmt

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "numeric/containers/graph.h"
+#include "numeric/containers/scfc.h"
 #include "numeric/failure.h"
 
 namespace numeric::syntax {
@@ -81,77 +83,41 @@ void verifie_declarations(const ta::Program& program, VarTables& t) {
 }
 
 void tri_declarations(ta::Program& program, const VarTables& tables) {
-  // One vertex per defined name; std::map and std::set order names byte by
-  // byte as unsigned bytes, a proper prefix first: the structural order.
-  struct Vertex {
-    std::set<std::string> succ, pred;
-  };
+  // One vertex per defined name; labels are unused.
+  using DependencyGraph = Graph<std::string, int, int>;
+  // The virtual root of the traversals: no declaration can produce this name.
+  const std::string root = "```";
+
   std::set<std::string> locals;
   for (const auto* list : {&tables.bool_locals, &tables.int_locals, &tables.real_locals})
     locals.insert(list->begin(), list->end());
-  std::map<std::string, Vertex> graph;
+  DependencyGraph graph;
   std::map<std::string, std::vector<size_t>> definitions_of;
   for (size_t i = 0; i < program.definitions.size(); ++i) {
-    graph[program.definitions[i].first];
-    definitions_of[program.definitions[i].first].push_back(i);
+    const std::string& name = program.definitions[i].first;
+    if (definitions_of[name].empty()) graph.vertex_map = graph.vertex_map.add(name, DependencyGraph::Vertex{});
+    definitions_of[name].push_back(i);
   }
   for (const ta::Equation& d : program.definitions) {
     std::set<std::string> used;
     collect_locals(d.second, locals, used);
-    for (const std::string& local : used) {
-      auto target = graph.find(local);
-      if (target == graph.end()) throw Failure("graph: add_edge");
-      graph[d.first].succ.insert(local);
-      target->second.pred.insert(d.first);
-    }
+    for (const std::string& local : used) graph = graph.add_edge({d.first, local}, 0);
   }
 
-  // A cycle, a self-loop included, leaves vertices that never lose all their
-  // predecessors.
-  std::map<std::string, size_t> waiting;
-  std::vector<const std::string*> ready;
-  for (const auto& [name, v] : graph) {
-    waiting[name] = v.pred.size();
-    if (v.pred.empty()) ready.push_back(&name);
-  }
-  size_t freed = 0;
-  while (!ready.empty()) {
-    const std::string* name = ready.back();
-    ready.pop_back();
-    ++freed;
-    for (const std::string& s : graph[*name].succ)
-      if (--waiting[s] == 0) ready.push_back(&graph.find(s)->first);
-  }
-  if (freed != graph.size()) throw Failure("substitution: tri_declarations: graph contains cycles !");
+  // Every vertex starts the decomposition, so a cycle anywhere (a self-loop
+  // included) shows as a component at the top level.
+  const SetList<std::string> vertices = graph.vertices();
+  const Ilist<std::string> components =
+      scfc_multi(root, graph, std::vector<std::string>(vertices.begin(), vertices.end()));
+  for (const auto& item : components.items())
+    if (!item.is_atom()) throw Failure("substitution: tri_declarations: graph contains cycles !");
 
-  // Depth-first from the sources in ascending order, successors in ascending
-  // order; the postorder puts every local after the locals its definition uses.
-  std::vector<std::string> order;
-  std::set<std::string> seen;
-  for (const auto& [source, v] : graph) {
-    if (!v.pred.empty() || seen.count(source)) continue;
-    struct Frame {
-      const std::string* name;
-      std::set<std::string>::const_iterator next;
-    };
-    std::vector<Frame> stack;
-    seen.insert(source);
-    stack.push_back({&source, v.succ.begin()});
-    while (!stack.empty()) {
-      Frame& top = stack.back();
-      const Vertex& vertex = graph[*top.name];
-      if (top.next == vertex.succ.end()) {
-        order.push_back(*top.name);
-        stack.pop_back();
-        continue;
-      }
-      const std::string& w = *top.next++;
-      if (seen.insert(w).second) {
-        const auto& entry = *graph.find(w);
-        stack.push_back({&entry.first, entry.second.succ.begin()});
-      }
-    }
-  }
+  // Reverse postorder from the sources (locals no other definition uses),
+  // reversed: every local comes after the locals its definition uses.
+  const SetList<std::string> sources = graph.sources();
+  std::vector<std::string> order =
+      reverse_postorder_multi(root, graph, std::vector<std::string>(sources.begin(), sources.end()));
+  std::reverse(order.begin(), order.end());
 
   std::vector<ta::Equation> sorted;
   for (const std::string& name : order)

@@ -2,7 +2,7 @@
 
 #include "numeric/polyhedra/params.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace numeric::polyhedra {
 
@@ -143,13 +143,24 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
         ones += __builtin_popcountll(U[kw] & last);
         const int common = k.index - ones;
         if (nbline + common < n - 3) continue;
+        // Another ray saturating every constraint both saturate makes them
+        // non-adjacent; the two rays themselves always pass the inclusion test.
         bool adjacent = true;
-        for (int o = nbline; o < N && adjacent; ++o) {
-          if (o == neg || o == j) continue;
-          const word_t* So = S.p[o];
-          int w = 0;
-          while (w <= kw && (So[w] & ~U[w]) == 0) ++w;
-          if (w > kw) adjacent = false;
+        if (kw == 0) {
+          const word_t u = ~U[0];
+          for (int o = nbline; o < N; ++o) {
+            if ((S.p[o][0] & u) == 0 && o != neg && o != j) {
+              adjacent = false;
+              break;
+            }
+          }
+        } else {
+          for (int o = nbline; o < N && adjacent; ++o) {
+            const word_t* So = S.p[o];
+            int w = 0;
+            while (w <= kw && (So[w] & ~U[w]) == 0) ++w;
+            if (w > kw && o != neg && o != j) adjacent = false;
+          }
         }
         if (!adjacent) continue;
         if (created == R.maxrows || created == static_cast<int>(S.p.size())) poly_exit(1, kTableSpace);
@@ -260,19 +271,28 @@ int cherni_simplify(matrix_t& A, const matrix_t& R, satmat_t& satA) {
     }
   }
 
-  // Inequalities whose saturating rays are a subset of another's.
+  // Inequalities whose saturating rays are a subset of another's. Column 0 holds
+  // the saturation counts, small non-negative numbers.
   for (int j = nbeq; j < nbrows;) {
     bool removed = false;
+    const unsigned long cj = mpz_get_ui(A.p[j]);
     for (int k = nbeq; k < nbrows;) {
-      const int ck = mpz_cmp(A.p[k], A.p[j]);
-      const bool same = k != j && std::memcmp(satA.p[k], satA.p[j], W * sizeof(word_t)) == 0;
-      if (ck < 0 || (ck == 0 && !same)) {
+      const unsigned long ck = mpz_get_ui(A.p[k]);
+      if (ck < cj || k == j) {
         ++k;
-      } else if (ck == 0) {
-        --nbrows;
-        matrix_exch_rows(A, k, nbrows);
-        satmat_exch_rows(satA, k, nbrows);
-        if (j == nbrows) j = k;
+      } else if (ck == cj) {
+        const word_t* a = satA.p[k];
+        const word_t* b = satA.p[j];
+        int w = 0;
+        while (w < W && a[w] == b[w]) ++w;
+        if (w == W) {
+          --nbrows;
+          matrix_exch_rows(A, k, nbrows);
+          satmat_exch_rows(satA, k, nbrows);
+          if (j == nbrows) j = k;
+        } else {
+          ++k;
+        }
       } else {
         bool included = true;
         for (int w = 0; w < W && included; ++w) included = (satA.p[k][w] & ~satA.p[j][w]) == 0;
@@ -311,7 +331,7 @@ void cherni_minimize(Direction dir, std::unique_ptr<matrix_t>& A, std::unique_pt
   for (int i = 0; i < n - 1; ++i) {
     vector_clear(R.p[i], n);
     mpz_set_ui(R.p[i] + i + 1, 1);
-    if (W) std::memset(S.p[i], 0, W * sizeof(word_t));
+    std::fill_n(S.p[i], W, word_t{0});
   }
   countB = cherni_conversion(a, 0, R, S, n - 1);
   if (!has_vertex(R, countB)) {
@@ -359,8 +379,8 @@ void cherni_add_and_minimize(Direction dir, const matrix_t& A, const matrix_t& B
   const int W = S.words(), Wold = satB.words();
   for (int i = 0; i < B.nbrows; ++i) {
     vector_copy(R.p[i], B.p[i], n);
-    std::memcpy(S.p[i], satB.p[i], Wold * sizeof(word_t));
-    std::memset(S.p[i] + Wold, 0, (W - Wold) * sizeof(word_t));
+    std::copy_n(satB.p[i], Wold, S.p[i]);
+    std::fill_n(S.p[i] + Wold, W - Wold, word_t{0});
   }
   const int lines = cherni_conversion(*a2, A.nbrows, R, S, linesB);
   if (!has_vertex(R, lines)) {
@@ -414,7 +434,7 @@ void cherni_add_dimensions(const matrix_t* A, const matrix_t* B, std::unique_ptr
   if (satB) {
     outSatB = satmat_alloc(n + satB->nbrows, satB->nbcolumns);
     const int W = satB->words();
-    for (int i = 0; i < satB->nbrows; ++i) std::memcpy(outSatB->p[n + i], satB->p[i], W * sizeof(word_t));
+    for (int i = 0; i < satB->nbrows; ++i) std::copy_n(satB->p[i], W, outSatB->p[n + i]);
   } else {
     outSatB.reset();
   }

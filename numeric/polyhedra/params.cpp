@@ -22,7 +22,7 @@ struct WorkOwner {
 } // namespace
 
 WorkAreas::WorkAreas(int maxrows, int maxcolumns)
-    : gcd(maxcolumns), row_ptrs(maxrows), combo(words64(bitindex_size(maxrows)), 0), pivots(maxcolumns),
+    : row_ptrs(maxrows), combo(words64(bitindex_size(maxrows)), 0), pivots(maxcolumns),
       assign(maxcolumns), widening(words64(bitindex_size(maxrows)), 0), wide(maxcolumns) {
   rays = new matrix_t(maxrows, maxcolumns, false);
   // Rows of the saturation matrix grow to the width a conversion needs.

@@ -65,9 +65,9 @@ struct matrix_t;
 struct satmat_t;
 
 // Scratch storage owned by the library, sized from the parameters. Nothing survives
-// from one operation to the next except the shape of the one-row view.
+// from one operation to the next except the shape of the one-row view. The gcd of a
+// row is accumulated in one coefficient, so no copy of the row is needed.
 struct WorkAreas {
-  std::vector<Scratch> gcd;          // gcd work vector (veltra_maxcolumns)
   Scratch tmp[5];                    // gcd, combination and expression arithmetic
   Scratch expr[2];                   // rational factor of an expression scaling
   std::vector<mpz_ptr> row_ptrs;     // in-place merge of sorted rows

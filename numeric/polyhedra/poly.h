@@ -33,6 +33,8 @@ public:
   static void initialize(bool strict, int maxrows, int maxcolumns, int exponent);
 
   static Poly empty(int n);
+  // The empty polyhedron of dimension 0.
+  Poly() : Poly(empty(0)) {}
   // The whole space of dimension n; dimension 0 is the one point of the space
   // without variables.
   static Poly universe(int n);

@@ -1,7 +1,6 @@
 #include "numeric/polyhedra/satmat.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace numeric::polyhedra {
 
@@ -46,7 +45,7 @@ std::unique_ptr<satmat_t> satmat_alloc(int nbrows, int nbcolumns) {
 std::unique_ptr<satmat_t> satmat_copy(const satmat_t& s) {
   auto r = satmat_alloc(s.nbrows, s.nbcolumns);
   int w = s.words();
-  for (int i = 0; i < s.nbrows; ++i) std::memcpy(r->p[i], s.p[i], w * sizeof(word_t));
+  for (int i = 0; i < s.nbrows; ++i) std::copy_n(s.p[i], w, r->p[i]);
   return r;
 }
 

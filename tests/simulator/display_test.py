@@ -2,12 +2,14 @@
 """pelmo under its own X server, driven like a person with xdotool.
 
     display_test.py PELMO DATA_DIR ARTIFACT_DIR
+    display_test.py --run COMMAND ...
 
 Starts Xvfb on a free display (no TCP), runs pelmo on the programs of DATA_DIR,
 types values, presses Return, clicks buttons, switches modes, resets and
 quits; compares the "-v" trace byte for byte with the expected one and checks
 the exit codes. Screenshots of the windows go to ARTIFACT_DIR. Exits with 77
-(skipped) when Xvfb or the X tools are missing.
+(skipped) when Xvfb or the X tools are missing. With --run, only runs COMMAND
+with its display on such a server and returns its exit code.
 """
 import os
 import re
@@ -320,7 +322,20 @@ def external_type(server, pelmo, data, work):
         q.close()
 
 
+def run_command(command):
+    if not shutil.which("Xvfb"):
+        print("Xvfb not found: skipped")
+        return SKIPPED
+    server = XServer()
+    try:
+        return subprocess.run(command, env=dict(os.environ, DISPLAY=server.display)).returncode
+    finally:
+        server.close()
+
+
 def main():
+    if sys.argv[1] == "--run":
+        return run_command(sys.argv[2:])
     pelmo, data, artifacts = sys.argv[1:4]
     for tool in ("Xvfb", "xdotool", "xwininfo", "xwd"):
         if not shutil.which(tool):

@@ -74,8 +74,12 @@ Edge Manager::ite_rec(Edge f, Edge g, Edge h) {
     h = negate(h);
     c = true;
   }
+  const unsigned lf = level(f), lg = level(g), lh = level(h);
+  // A variable above both branches: one node, no recursion.
+  if (lf < lg && lf < lh && nodes_[node_id(f)].hi == one() && nodes_[node_id(f)].lo == zero())
+    return negate_if(make(index(f), g, h), c);
   if (Edge r = cache_lookup(kTagIte, f, g, h); r != kNull) return negate_if(r, c);
-  const unsigned top = std::min({level(f), level(g), level(h)});
+  const unsigned top = std::min({lf, lg, lh});
   Edge ft, fe, gt, ge, ht, he;
   split(f, top, ft, fe);
   split(g, top, gt, ge);

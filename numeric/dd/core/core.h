@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "numeric/dd/core/arena.h"
+
 namespace ddcore {
 
 using Edge = std::uint32_t;
@@ -66,6 +68,7 @@ enum Tag : std::uint32_t {
   kTagEvalConst,
   kTagIteConst,
   kFirstUserTag = 0x40,
+  kFirstCallTag = 0x1000, // tags given to single calls (renamings, substitutions)
 };
 
 class Manager;
@@ -127,6 +130,8 @@ public:
   Edge bdd_xnor(Edge f, Edge g);
   Edge bdd_ite(Edge f, Edge g, Edge h);
   bool bdd_leq(Edge f, Edge g); // f implies g; builds no node
+  // The quantifiers take a positive cube; any other cube gives kNull.
+  bool is_positive_cube(Edge cube) const;
   Edge exist_abstract(Edge f, Edge cube);
   Edge univ_abstract(Edge f, Edge cube);
   Edge and_abstract(Edge f, Edge g, Edge cube);
@@ -194,6 +199,8 @@ public:
     cache_[cache_hash(tag, a, b, c)] = Entry{a, b, c, tag, r};
   }
   void flush_cache();
+  // A tag no cache entry carries yet, for memoising one call.
+  std::uint32_t fresh_tag();
 
   // Runs `body` as one operation: at the outermost level a safe point first
   // (collection, with `roots` kept alive), then the body; running out of memory
@@ -225,18 +232,20 @@ private:
   static constexpr std::uint32_t kFreeIndex = 0xFFFFFFFEu;
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
+  static std::uint64_t mix(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    x ^= x >> 33;
+    return x;
+  }
   std::size_t cache_hash(std::uint32_t tag, Edge a, Edge b, Edge c) const {
-    std::uint64_t h = (static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15ull) ^
-                      (static_cast<std::uint64_t>(b) * 0xC2B2AE3D27D4EB4Full) ^
-                      (static_cast<std::uint64_t>(c) * 0x165667B19E3779F9ull) ^ (tag * 0x27D4EB2F165667C5ull);
-    h ^= h >> 31;
-    return static_cast<std::size_t>(h) & (cache_.size() - 1);
+    const std::uint64_t x = ((static_cast<std::uint64_t>(a) << 32) | b) * 0x9E3779B97F4A7C15ull +
+                            ((static_cast<std::uint64_t>(c) << 32) | tag);
+    return static_cast<std::size_t>(mix(x)) & (cache_.size() - 1);
   }
   std::size_t unique_hash(unsigned index, Edge t, Edge e) const {
-    std::uint64_t h = (static_cast<std::uint64_t>(t) * 0x9E3779B97F4A7C15ull) ^
-                      (static_cast<std::uint64_t>(e) * 0xC2B2AE3D27D4EB4Full) ^ (index * 0x165667B19E3779F9ull);
-    h ^= h >> 29;
-    return static_cast<std::size_t>(h) & (buckets_.size() - 1);
+    const std::uint64_t x = ((static_cast<std::uint64_t>(t) << 32) | e) + index * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mix(x)) & (buckets_.size() - 1);
   }
 
   Edge make_raw(unsigned index, Edge t, Edge e);
@@ -248,6 +257,7 @@ private:
   void collect_with(std::initializer_list<Edge> roots);
   void pin(Edge e) { nodes_[node_id(e)].ref = 0x80000000u; }
   void create_vars(unsigned upto);
+  bool deepest_moved(const std::vector<int>& perm, unsigned* deepest) const;
 
   // Top-level-free recursions.
   Edge and_rec(Edge f, Edge g);
@@ -281,7 +291,7 @@ private:
   template <class Visit>
   void walk_nodes(Edge f, Visit&& visit);
 
-  std::vector<Node> nodes_;
+  Arena<Node> nodes_;
   std::vector<std::uint32_t> buckets_;
   std::vector<Entry> cache_;
   std::uint32_t free_head_ = kNone;
@@ -299,6 +309,22 @@ private:
   std::vector<Group> groups_;
   Edge add_zero_ = 0, plus_inf_ = 0, minus_inf_ = 0;
   std::size_t max_memory_ = 0;
+  // Memo of one substitution: a small open-addressing table reused from call to
+  // call (stamps tell the current call's entries), so that renaming small
+  // functions stays within the processor's caches.
+  struct MemoSlot {
+    std::uint32_t key, stamp;
+    Edge value;
+  };
+  struct Memo {
+    std::vector<MemoSlot> slots = std::vector<MemoSlot>(64, MemoSlot{0, 0, 0});
+    std::uint32_t stamp = 0;
+    std::size_t count = 0;
+    void begin();
+    Edge find(std::uint32_t key) const;
+    void insert(std::uint32_t key, Edge value);
+  } memo_;
+  std::uint32_t next_tag_ = kFirstCallTag;
   int depth_ = 0;
   int walks_ = 0;
   bool autodyn_ = false;

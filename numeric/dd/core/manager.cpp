@@ -13,7 +13,7 @@ namespace ddcore {
 namespace {
 
 constexpr std::size_t kInitialNodes = 1u << 16;
-constexpr std::size_t kMinCache = 1u << 18;
+constexpr std::size_t kMinCache = 1u << 12;
 constexpr std::size_t kMaxNodes = (static_cast<std::size_t>(kFirstSentinel) >> 1) - 1;
 
 std::uint64_t bits_of(double v) {
@@ -29,10 +29,15 @@ std::size_t pow2_at_least(std::size_t n) {
   return p;
 }
 
+// Unique-table chains of one to two nodes; a computed table of an eighth to a
+// quarter of the arena.
+std::size_t buckets_for(std::size_t capacity) { return pow2_at_least((capacity + 1) / 2); }
+std::size_t cache_for(std::size_t capacity) { return std::max(kMinCache, pow2_at_least(capacity) / 8); }
+
 } // namespace
 
 Manager::Manager(std::size_t max_memory) : max_memory_(max_memory) {
-  nodes_.resize(kInitialNodes);
+  if (!nodes_.grow(kInitialNodes)) throw std::bad_alloc();
   for (std::size_t i = nodes_.size(); i-- > 0;) {
     nodes_[i] = Node{kFreeIndex, 0, 0, 0, free_head_};
     free_head_ = static_cast<std::uint32_t>(i);
@@ -62,8 +67,8 @@ double Manager::value(Edge e) const {
 bool Manager::can_hold(std::size_t capacity) const {
   if (capacity > kMaxNodes) return false;
   if (max_memory_ == 0) return true;
-  const std::size_t cache = std::max(kMinCache, pow2_at_least(capacity) / 2);
-  return capacity * sizeof(Node) + pow2_at_least(capacity) * sizeof(std::uint32_t) + cache * sizeof(Entry) <=
+  return capacity * sizeof(Node) + buckets_for(capacity) * sizeof(std::uint32_t) +
+             cache_for(capacity) * sizeof(Entry) <=
          max_memory_;
 }
 
@@ -72,7 +77,7 @@ std::size_t Manager::memory_in_use() const {
 }
 
 void Manager::grow(std::size_t min_capacity) {
-  std::size_t want = std::max(nodes_.size() * 2, min_capacity);
+  std::size_t want = std::max(nodes_.size() + nodes_.size() / 2, min_capacity);
   if (!can_hold(want)) {
     // Take what the limit still allows, if anything.
     std::size_t lo = nodes_.size(), hi = want;
@@ -84,22 +89,17 @@ void Manager::grow(std::size_t min_capacity) {
     want = lo;
   }
   const std::size_t old = nodes_.size();
-  try {
-    nodes_.resize(want);
-  } catch (const std::bad_alloc&) {
-    throw MemoryOut{};
-  }
+  if (!nodes_.grow(want)) throw MemoryOut{};
   for (std::size_t i = want; i-- > old;) {
     nodes_[i] = Node{kFreeIndex, 0, 0, 0, free_head_};
     free_head_ = static_cast<std::uint32_t>(i);
   }
   rehash();
-  const std::size_t cache = std::max(kMinCache, pow2_at_least(want) / 2);
-  if (cache != cache_.size()) cache_.assign(cache, Entry{0, 0, 0, 0, 0});
+  if (cache_for(want) != cache_.size()) cache_.assign(cache_for(want), Entry{0, 0, 0, 0, 0});
 }
 
 void Manager::rehash() {
-  buckets_.assign(pow2_at_least(nodes_.size()), kNone);
+  buckets_.assign(buckets_for(nodes_.size()), kNone);
   for (std::uint32_t n = 0; n < nodes_.size(); ++n) {
     Node& x = nodes_[n];
     if (x.index == kFreeIndex || x.index == kConstIndex) continue;
@@ -188,13 +188,14 @@ void Manager::deref(Edge e) {
 }
 
 void Manager::safe_point(std::initializer_list<Edge> roots) {
-  // Collect when three quarters of the arena are taken; grow when more than half
-  // of it is still alive afterwards.
-  if (used_ < nodes_.size() / 4 * 3) return;
+  // Collect when seven eighths of the arena are taken; grow when more than five
+  // eighths are still alive afterwards.
+  const std::size_t cap = nodes_.size();
+  if (used_ < cap / 8 * 7) return;
   collect_with(roots);
-  if (used_ > nodes_.size() / 2 && can_hold(nodes_.size() * 2)) {
+  if (used_ > cap / 8 * 5 && can_hold(cap + cap / 2)) {
     try {
-      grow(nodes_.size() * 2);
+      grow(cap + cap / 2);
     } catch (const MemoryOut&) {
     }
   }
@@ -313,7 +314,8 @@ int Manager::check(std::string* report) const {
 }
 
 bool Manager::make_group(unsigned first, unsigned size, bool fixed) {
-  if (size == 0 || first > kMaxVars || size > kMaxVars - first) return false;
+  if (size == 0) return true; // an empty block constrains nothing
+  if (first > kMaxVars || size > kMaxVars - first) return false;
   // Groups nest or are disjoint.
   const unsigned last = first + size;
   for (const Group& g : groups_) {

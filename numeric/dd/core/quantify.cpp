@@ -1,7 +1,6 @@
 // Quantification over positive cubes, and-abstract, composition, renaming and
 // cofactors by cubes.
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 #include "numeric/dd/core/core.h"
@@ -30,11 +29,21 @@ Edge Manager::exist_rec(Edge f, Edge cube) {
   return r;
 }
 
+bool Manager::is_positive_cube(Edge cube) const {
+  while (cube != one()) {
+    if (is_complemented(cube) || is_constant(cube) || raw_else(cube) != zero()) return false;
+    cube = raw_then(cube);
+  }
+  return true;
+}
+
 Edge Manager::exist_abstract(Edge f, Edge cube) {
+  if (!is_positive_cube(cube)) return kNull;
   return run({f, cube}, [&] { return exist_rec(f, cube); });
 }
 
 Edge Manager::univ_abstract(Edge f, Edge cube) {
+  if (!is_positive_cube(cube)) return kNull;
   return run({f, cube}, [&] { return negate(exist_rec(negate(f), cube)); });
 }
 
@@ -72,6 +81,7 @@ Edge Manager::and_abstract_rec(Edge f, Edge g, Edge cube) {
 }
 
 Edge Manager::and_abstract(Edge f, Edge g, Edge cube) {
+  if (!is_positive_cube(cube)) return kNull;
   return run({f, g, cube}, [&] { return and_abstract_rec(f, g, cube); });
 }
 
@@ -99,25 +109,77 @@ Edge Manager::compose(Edge f, Edge g, unsigned v) {
   return run({f, g}, [&] { return compose_rec(f, g, v, vars_[v]); });
 }
 
+std::uint32_t Manager::fresh_tag() {
+  if (next_tag_ >= kFirstSentinel - 1) {
+    flush_cache();
+    next_tag_ = kFirstCallTag;
+  }
+  return next_tag_++;
+}
+
+void Manager::Memo::begin() {
+  if (++stamp == 0) {
+    for (MemoSlot& s : slots) s.stamp = 0;
+    stamp = 1;
+  }
+  count = 0;
+}
+
+Edge Manager::Memo::find(std::uint32_t key) const {
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = (key * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
+    const MemoSlot& s = slots[i];
+    if (s.stamp != stamp) return kNull;
+    if (s.key == key) return s.value;
+  }
+}
+
+void Manager::Memo::insert(std::uint32_t key, Edge value) {
+  if (2 * (count + 1) > slots.size()) {
+    std::vector<MemoSlot> old(slots.size() * 2, MemoSlot{0, 0, 0});
+    old.swap(slots);
+    const std::uint32_t previous = stamp;
+    stamp = 1;
+    count = 0;
+    for (const MemoSlot& s : old)
+      if (s.stamp == previous) insert(s.key, s.value);
+  }
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = (key * 0x9E3779B1u) & mask;
+  while (slots[i].stamp == stamp) i = (i + 1) & mask;
+  slots[i] = MemoSlot{key, stamp, value};
+  ++count;
+}
+
 namespace {
 
 // Simultaneous substitution over the nodes of f, memoised per call; `replace`
 // builds the node of one variable from its substituted children.
-template <class Replace>
-Edge substitute(Manager& m, Edge f, unsigned deepest, std::unordered_map<std::uint32_t, Edge>& memo,
-                Replace&& replace) {
+template <class Memo, class Replace>
+Edge substitute(Manager& m, Edge f, unsigned deepest, Memo& memo, Replace&& replace) {
   if (m.is_constant(f) || m.level(f) > deepest) return f;
   const bool c = is_complemented(f);
   const Edge rf = regular(f);
-  if (auto it = memo.find(node_id(rf)); it != memo.end()) return negate_if(it->second, c);
+  if (Edge r = memo.find(node_id(rf)); r != kNull) return negate_if(r, c);
   const Edge t = substitute(m, m.raw_then(rf), deepest, memo, replace);
   const Edge e = substitute(m, m.raw_else(rf), deepest, memo, replace);
   const Edge r = replace(m.index(rf), t, e);
-  memo.emplace(node_id(rf), r);
+  memo.insert(node_id(rf), r);
   return negate_if(r, c);
 }
 
 } // namespace
+
+// The deepest level whose variable a renaming moves, or false when it moves none.
+bool Manager::deepest_moved(const std::vector<int>& perm, unsigned* deepest) const {
+  bool any = false;
+  for (unsigned i = 0; i < perm.size() && i < num_vars(); ++i)
+    if (perm[i] != static_cast<int>(i)) {
+      *deepest = any ? std::max(*deepest, perm_[i]) : perm_[i];
+      any = true;
+    }
+  return any;
+}
 
 Edge Manager::vector_compose(Edge f, const std::vector<Edge>& vector) {
   return run({f}, [&] {
@@ -130,8 +192,8 @@ Edge Manager::vector_compose(Edge f, const std::vector<Edge>& vector) {
         any = true;
       }
     if (!any) return f;
-    std::unordered_map<std::uint32_t, Edge> memo;
-    return substitute(*this, f, deepest, memo, [&](unsigned i, Edge t, Edge e) {
+    memo_.begin();
+    return substitute(*this, f, deepest, memo_, [&](unsigned i, Edge t, Edge e) {
       const Edge x = i < vector.size() ? vector[i] : vars_[i];
       return ite_rec(x, t, e);
     });
@@ -141,17 +203,10 @@ Edge Manager::vector_compose(Edge f, const std::vector<Edge>& vector) {
 Edge Manager::permute(Edge f, const std::vector<int>& perm) {
   return run({f}, [&] {
     unsigned deepest = 0;
-    bool any = false;
-    for (unsigned i = 0; i < perm.size() && i < num_vars(); ++i)
-      if (perm[i] != static_cast<int>(i)) {
-        deepest = any ? std::max(deepest, perm_[i]) : perm_[i];
-        any = true;
-      }
-    if (!any) return f;
-    for (int p : perm)
-      if (p >= 0) create_vars(static_cast<unsigned>(p));
-    std::unordered_map<std::uint32_t, Edge> memo;
-    return substitute(*this, f, deepest, memo, [&](unsigned i, Edge t, Edge e) {
+    if (!deepest_moved(perm, &deepest)) return f;
+    if (!perm.empty()) create_vars(static_cast<unsigned>(std::max(0, *std::max_element(perm.begin(), perm.end()))));
+    memo_.begin();
+    return substitute(*this, f, deepest, memo_, [&](unsigned i, Edge t, Edge e) {
       const unsigned j = i < perm.size() ? static_cast<unsigned>(perm[i]) : i;
       return ite_rec(vars_[j], t, e);
     });
@@ -161,17 +216,10 @@ Edge Manager::permute(Edge f, const std::vector<int>& perm) {
 Edge Manager::add_permute(Edge f, const std::vector<int>& perm) {
   return run({f}, [&] {
     unsigned deepest = 0;
-    bool any = false;
-    for (unsigned i = 0; i < perm.size() && i < num_vars(); ++i)
-      if (perm[i] != static_cast<int>(i)) {
-        deepest = any ? std::max(deepest, perm_[i]) : perm_[i];
-        any = true;
-      }
-    if (!any) return f;
-    for (int p : perm)
-      if (p >= 0) create_vars(static_cast<unsigned>(p));
-    std::unordered_map<std::uint32_t, Edge> memo;
-    return substitute(*this, f, deepest, memo, [&](unsigned i, Edge t, Edge e) {
+    if (!deepest_moved(perm, &deepest)) return f;
+    if (!perm.empty()) create_vars(static_cast<unsigned>(std::max(0, *std::max_element(perm.begin(), perm.end()))));
+    memo_.begin();
+    return substitute(*this, f, deepest, memo_, [&](unsigned i, Edge t, Edge e) {
       const unsigned j = i < perm.size() ? static_cast<unsigned>(perm[i]) : i;
       return add_ite_rec(add_vars_[j], t, e);
     });

@@ -1,5 +1,6 @@
 // Nested lists.
 #include "numeric/containers/containers.h"
+#include "small_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -55,19 +56,27 @@ TEST(Ilist, Printer) {
 }
 
 TEST(Ilist, DeepNestingNeedsNoDeepRecursion) {
-  L l({a(0)});
-  for (int i = 1; i <= 200000; ++i) l = L({a(i), L::nested(l)});
+  // 30000 levels, traversed, printed and released on a 256 KiB stack.
+  const int depth = 30000;
   int count = 0, firsts = 0;
-  l.iter([&](bool first, const int&) {
-    ++count;
-    firsts += first;
+  bool found = false;
+  std::string head;
+  test_support::run_with_small_stack([&] {
+    L l({a(0)});
+    for (int i = 1; i <= depth; ++i) l = L({a(i), L::nested(l)});
+    l.iter([&](bool first, const int&) {
+      ++count;
+      firsts += first;
+    });
+    found = l.mem(0);
+    fmt::Formatter f(80);
+    numeric::print_ilist(f, l, fmt::print_int);
+    head = f.str().substr(0, 7);
   });
-  EXPECT_EQ(count, 200001);
-  EXPECT_EQ(firsts, 200000);
-  EXPECT_TRUE(l.mem(0));
-  fmt::Formatter f(80);
-  numeric::print_ilist(f, l, fmt::print_int);
-  EXPECT_EQ(f.str().substr(0, 8), "[200000;");
+  EXPECT_EQ(count, depth + 1);
+  EXPECT_EQ(firsts, depth);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(head, "[30000;");
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Nested strongly connected components and depth-first orders.
 #include "numeric/containers/containers.h"
 #include "numeric/failure.h"
+#include "small_stack.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <set>
@@ -151,13 +153,60 @@ TEST(Scfc, RandomGraphsAgainstReachability) {
   }
 }
 
-TEST(Scfc, LongChainsNeedNoDeepRecursion) {
-  // i -> i+1 and i+1 -> i: components nested n deep.
-  const int n = 100000;
+// The path 1 -> 2 -> ... -> n plus `extra` edges, built record by record.
+G chain(int n, const std::vector<std::pair<int, int>>& extra) {
+  std::vector<std::vector<int>> succ(n + 1), pred(n + 1);
+  std::vector<std::pair<int, int>> edges;
+  for (int v = 1; v < n; ++v) edges.emplace_back(v, v + 1);
+  edges.insert(edges.end(), extra.begin(), extra.end());
   G g;
-  for (int v = 1; v <= n; ++v) g.vertex_map = g.vertex_map.add(v, {{}, {}, 0});
-  for (int v = 1; v < n; ++v) g = g.add_edge({v, v + 1}, 0).add_edge({v + 1, v}, 0);
-  const numeric::Ilist<int> order = numeric::scfc_multi(root, g, {1});
+  for (const auto& [a, b] : edges) {
+    succ[a].push_back(b);
+    pred[b].push_back(a);
+    g.edge_map = g.edge_map.add({a, b}, 0);
+  }
+  for (int v = 1; v <= n; ++v) {
+    std::sort(succ[v].begin(), succ[v].end());
+    std::sort(pred[v].begin(), pred[v].end());
+    g.vertex_map = g.vertex_map.add(
+        v, {numeric::SetList<int>::of_ascending(succ[v]), numeric::SetList<int>::of_ascending(pred[v]), 0});
+  }
+  return g;
+}
+
+TEST(Scfc, LongPathsNeedNoDeepRecursion) {
+  // A cycle through 30000 vertices, walked on a 256 KiB stack: depth-first paths
+  // of that length in the first visit and in the decomposition of the component.
+  const int n = 30000;
+  const G g = chain(n, {{n, 1}});
+  numeric::Ilist<int> order;
+  std::vector<int> rpo;
+  test_support::run_with_small_stack([&] {
+    order = numeric::scfc_multi(root, g, {1});
+    rpo = numeric::reverse_postorder_multi(root, g, {1});
+  });
+  ASSERT_EQ(order.items().size(), 1u);
+  ASSERT_FALSE(order.items().front().is_atom());
+  int count = 0, heads = 0;
+  order.iter([&](bool first, const int& x) {
+    ++count;
+    heads += first;
+    EXPECT_EQ(x, count);
+  });
+  EXPECT_EQ(count, n);
+  EXPECT_EQ(heads, 1);
+  ASSERT_EQ(rpo.size(), std::size_t(n));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(rpo[std::size_t(i)], i + 1);
+}
+
+TEST(Scfc, ComponentsNestedDeeply) {
+  // i -> i+1 and i+1 -> i: each component holds the next one, n - 1 levels.
+  const int n = 3000;
+  std::vector<std::pair<int, int>> back;
+  for (int v = 1; v < n; ++v) back.emplace_back(v + 1, v);
+  const G g = chain(n, back);
+  numeric::Ilist<int> order;
+  test_support::run_with_small_stack([&] { order = numeric::scfc_multi(root, g, {1}); });
   int count = 0, heads = 0, depth = 0;
   order.iter([&](bool first, const int&) {
     ++count;
@@ -169,10 +218,6 @@ TEST(Scfc, LongChainsNeedNoDeepRecursion) {
   EXPECT_EQ(count, n);
   EXPECT_EQ(heads, n - 1);
   EXPECT_EQ(depth, n - 1);
-  const std::vector<int> rpo = numeric::reverse_postorder_multi(root, g, {1});
-  ASSERT_EQ(rpo.size(), std::size_t(n));
-  EXPECT_EQ(rpo.front(), 1);
-  EXPECT_EQ(rpo.back(), n);
 }
 
 } // namespace

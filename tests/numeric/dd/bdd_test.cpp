@@ -188,5 +188,27 @@ TEST_F(BddLayer, PrintedForms) {
   EXPECT_EQ(lits.text, "a^@,!x@@y^@,f");
 }
 
+TEST_F(BddLayer, PrintersLaidOutByTheBoxPrettyPrinter) {
+  const Bdd::t a = Bdd::ithvar(0), b = Bdd::ithvar(1), c = Bdd::ithvar(2);
+  const auto name = [](int i) { return i == 2 ? std::string("p%q@r") : letter(i); };
+  struct Case {
+    int margin;
+    Bdd::t f;
+    void (*printer)(const Dd::Namer&, const Dd::Sink&, const Bdd::t&);
+    std::string expect;
+  };
+  const std::vector<Case> cases = {
+      {80, Bdd::dor(Bdd::dand(a, b), c), &Bdd::print, "!a^p%q@r + a^!b^p%q@r + a^b"},
+      {14, Bdd::dor(Bdd::dand(a, b), c), &Bdd::print, "!a^p%q@r +\na^!b^p%q@r +\na^b"},
+      {80, Bdd::ite(a, b, c), &Bdd::print_ite, "ITE(a;b;p%q@r)"},
+  };
+  for (const Case& k : cases) {
+    fmt::Formatter f(k.margin);
+    k.printer(name, Dd::sink(f), k.f);
+    f.flush();
+    EXPECT_EQ(f.str(), k.expect);
+  }
+}
+
 } // namespace
 } // namespace ddtest

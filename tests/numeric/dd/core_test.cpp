@@ -151,6 +151,13 @@ TEST_F(Core, QuantifiersMatchTruthTables) {
       EXPECT_EQ(table(m, k(m.univ_abstract(f, cube)), n), ~exists(~tf & all, vars, n) & all);
       EXPECT_EQ(table(m, k(m.and_abstract(f, g, cube)), n), exists(tf & tg, vars, n));
       EXPECT_EQ(m.and_abstract(f, g, cube), m.exist_abstract(m.bdd_and(f, g), cube));
+      // Only positive cubes name variables to quantify.
+      if (cube != m.one()) {
+        const Edge mixed = k(m.bdd_and(ddcore::negate(m.ith_var(n - 1)), cube));
+        EXPECT_EQ(m.exist_abstract(f, mixed), ddcore::kNull);
+        EXPECT_EQ(m.univ_abstract(f, ddcore::negate(cube)), ddcore::kNull);
+        EXPECT_EQ(m.and_abstract(f, g, mixed), ddcore::kNull);
+      }
     }
   }
 }

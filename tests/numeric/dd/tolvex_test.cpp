@@ -115,6 +115,21 @@ TEST_F(TolvexLayer, AddRestrictCases) {
   }
 }
 
+TEST_F(TolvexLayer, MergeRemembersIncompatiblePairs) {
+  ddcore::Manager& m = Dd::manager();
+  const Bdd::t x0 = Bdd::ithvar(0), x1 = Bdd::ithvar(1);
+  const Idd::t f = Idd::ite(x0, Idd::ite(x1, Idd::cst(3), Idd::cst(5)), Idd::ite(x1, Idd::cst(5), Idd::cst(3)));
+  const Idd::t r = Idd::tdrestrict(f, Bdd::dor(x0, x1));
+  // The branches disagree where x1 holds; the else-branch collapses to 5.
+  EXPECT_TRUE(Dd::is_equal(r, Idd::ite(x0, Idd::ite(x1, Idd::cst(3), Idd::cst(5)), Idd::cst(5))));
+  // Outside the care set the else-branch is a wildcard; merging it with the
+  // then-branch fails below x1, and that answer is kept in the computed table.
+  const Idd::t a = Idd::ite(x1, Idd::cst(3), Idd::cst(5));
+  const Idd::t b = Idd::ite(x1, Idd::cst(5), Dd::vnode(m.plus_infinity()));
+  const ddcore::Edge lo = std::min(a.edge(), b.edge()), hi = std::max(a.edge(), b.edge());
+  EXPECT_EQ(m.cache_lookup(Tolvex::kTagMerge, lo, hi, 0), ddcore::kIncompatible);
+}
+
 TEST_F(TolvexLayer, AddIteUnderABddCondition) {
   const int n = 6;
   for (int round = 0; round < 40; ++round) {

@@ -78,6 +78,15 @@ TEST(FormatLayout, NestingNewlinesAndFlushes) {
       {"a flush keeps the boxes open", 80, [](Formatter& f) { fmt::fprintf(f, "@[<v>a@?@ b@]"); }, "a\nb"},
       {"a flush decides a pending hint with what it knows", 10,
        [](Formatter& f) { fmt::fprintf(f, "@[<hov>aaa@ bbb@?ccccccc@]"); }, "aaa bbbccccccc"},
+      {"hints after a flush are still decided one by one", 12,
+       [](Formatter& f) {
+         fmt::fprintf(f, "@[");
+         for (int i = 2; i <= 5; ++i) fmt::fprintf(f, "@,(%i,%i)@?", 1, i);
+         fmt::fprintf(f, "@]@.");
+       },
+       "(1,2)(1,3)\n(1,4)(1,5)\n"},
+      {"a box left open at the end is measured as it is", 10,
+       [](Formatter& f) { fmt::fprintf(f, "@[<hv>a@ b"); }, "a b"},
       {"hints as in a set printer", 8,
        [](Formatter& f) {
          fmt::fprintf(f, "@[<1>[");

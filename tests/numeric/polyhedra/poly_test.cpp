@@ -65,6 +65,9 @@ TEST_F(PolyValue, UniverseDimensionLimits) {
 }
 
 TEST_F(PolyValue, EmptyHoldsNothing) {
+  Poly none;
+  EXPECT_TRUE(none.is_empty());
+  EXPECT_EQ(none.dim(), 0);
   for (int n : {3, 0}) {
     Poly e = Poly::empty(n);
     EXPECT_EQ(e.status(), 1);

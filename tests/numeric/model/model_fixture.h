@@ -53,6 +53,18 @@ inline ta::Program load(const std::string& text, bool strict = false) {
   return p;
 }
 
+// Compiles the program; what the compilation printed on standard output is
+// ended, so that nothing stays pending in the standard formatter.
+inline void substitute(const ta::Program& p) {
+  try {
+    Substitution::substitution(p);
+  } catch (...) {
+    fmt::printf("@.");
+    throw;
+  }
+  fmt::printf("@.");
+}
+
 // The BDD of a condition over kDecls.
 inline Bdd::t cond(const std::string& condition) {
   ta::Lexer lexer(std::string(kDecls) + " transition b' = b; initial " + condition + "; invariant true;");

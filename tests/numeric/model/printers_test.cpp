@@ -75,7 +75,7 @@ TEST(Printers, NoNumericVariable) {
   EXPECT_EQ(NCorresp::table.dim, 2);
   EXPECT_TRUE(Formule::poly_of_monome(0, Bdd::dtrue()).is_universe());
   ta::Program p = load("state b : bool; input i : bool; transition b' = b or i; initial b;");
-  Substitution::substitution(p);
+  substitute(p);
   Semantique::ordonne_careset(CCorresp::construit_partition());
   CCorresp::finalise();
   Calcul::calcule_constantes();

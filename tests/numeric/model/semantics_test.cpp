@@ -31,7 +31,7 @@ TEST(Transitions, IdentityTests) {
 
 TEST(Transitions, LookupCofactorAndRestriction) {
   ta::Program p = load(std::string(kDecls) + " transition b' = c and i; x' = if c then x + 1 else y; x' = y;");
-  Substitution::substitution(p);
+  substitute(p);
   const auto& assigns = Semantique::cells.transition.assigns;
   ASSERT_EQ(assigns.size(), 3u);
   const int x = NCorresp::dim_of_name("x");
@@ -64,7 +64,7 @@ TEST(Semantics, CareSetOfParallelConstraints) {
   for (const auto& [initial, careset] : cases) {
     SCOPED_TRACE(initial);
     ta::Program p = load(std::string(kDecls) + " transition b' = b; initial " + initial + ";");
-    Substitution::substitution(p);
+    substitute(p);
     Semantique::ordonne_careset(CCorresp::construit_partition());
     const Bdd::t built = Semantique::cells.careset;
     const int before = CCorresp::table.nb_cont;
@@ -76,7 +76,7 @@ TEST(Semantics, CareSetOfParallelConstraints) {
 
 TEST(Semantics, RenamingFollowsTheSortedConstraints) {
   ta::Program p = load(std::string(kDecls) + " transition x' = if x >= 5 then x else y; initial x >= 7 and y >= 0;");
-  Substitution::substitution(p);
+  substitute(p);
   Semantique::ordonne_careset(CCorresp::construit_partition());
   // Sorted: y >= 0 (0), x >= 7 (1), x >= 5 (2).
   EXPECT_TRUE(Dd::is_equal(Semantique::cells.initial, Bdd::dand(Bdd::ithvar(0), Bdd::ithvar(1))));

@@ -91,7 +91,7 @@ TEST(Substitution, DefinitionsAreSubstituted) {
                        " local l : bool; n : int; m : int;"
                        " definition l = true; n = x + 1; m = if b then n else 0;"
                        " transition c' = l and b; x' = m;");
-  Substitution::substitution(p);
+  substitute(p);
   const auto& assigns = Semantique::cells.transition.assigns;
   ASSERT_EQ(assigns.size(), 2u);
   EXPECT_TRUE(Dd::is_equal(assigns[0].value.diagram, Bdd::ithvar(300)));
@@ -106,11 +106,11 @@ TEST(Substitution, ContinuousSection) {
                              " derivative k = 1; urgent b and k >= 3; initial true; invariant true;",
                          strict);
     if (!strict) {
-      EXPECT_EQ(failure_of([&] { Substitution::substitution(p); }),
+      EXPECT_EQ(failure_of([&] { substitute(p); }),
                 "CCorresp.bdd_of_ineq: non integer vectors requires strict inequalities");
       continue;
     }
-    Substitution::substitution(p);
+    substitute(p);
     ASSERT_TRUE(Semantique::cells.transition.continuous.has_value());
     const ContinuousPart& c = *Semantique::cells.transition.continuous;
     EXPECT_EQ(show(Impression::print_mdd, c.invariant), "{ {k<=5,k>=0} IF b,\n  {k>=0,2k>1} IF !b }");

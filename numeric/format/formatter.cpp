@@ -209,8 +209,12 @@ void Formatter::write(std::string_view text) {
 }
 
 void Formatter::write_spaces(int count) {
-  static const std::string spaces(64, ' ');
-  for (; count > 0; count -= 64) write(std::string_view(spaces).substr(0, static_cast<std::size_t>(std::min(count, 64))));
+  // A constant without a destructor: the standard formatter lays out what it
+  // still holds from its own destructor, after other statics may be gone.
+  static constexpr char spaces[] = "                                                                ";
+  constexpr int block = sizeof spaces - 1;
+  for (; count > 0; count -= block)
+    write(std::string_view(spaces, static_cast<std::size_t>(std::min(count, block))));
 }
 
 void Formatter::print_newline() {

@@ -258,6 +258,7 @@ private:
   void pin(Edge e) { nodes_[node_id(e)].ref = 0x80000000u; }
   void create_vars(unsigned upto);
   bool deepest_moved(const std::vector<int>& perm, unsigned* deepest) const;
+  template <class Ite> Edge permute_with(Edge f, const std::vector<int>& perm, Ite ite);
 
   // Top-level-free recursions.
   Edge and_rec(Edge f, Edge g);

@@ -200,30 +200,27 @@ Edge Manager::vector_compose(Edge f, const std::vector<Edge>& vector) {
   });
 }
 
-Edge Manager::permute(Edge f, const std::vector<int>& perm) {
+// Renames the variables of f by perm, rebuilding each node over the literal of
+// its new variable with the given if-then-else (BDD or ADD).
+template <class Ite>
+Edge Manager::permute_with(Edge f, const std::vector<int>& perm, Ite ite) {
   return run({f}, [&] {
     unsigned deepest = 0;
     if (!deepest_moved(perm, &deepest)) return f;
     if (!perm.empty()) create_vars(static_cast<unsigned>(std::max(0, *std::max_element(perm.begin(), perm.end()))));
     memo_.begin();
     return substitute(*this, f, deepest, memo_, [&](unsigned i, Edge t, Edge e) {
-      const unsigned j = i < perm.size() ? static_cast<unsigned>(perm[i]) : i;
-      return ite_rec(vars_[j], t, e);
+      return ite(i < perm.size() ? static_cast<unsigned>(perm[i]) : i, t, e);
     });
   });
 }
 
+Edge Manager::permute(Edge f, const std::vector<int>& perm) {
+  return permute_with(f, perm, [&](unsigned j, Edge t, Edge e) { return ite_rec(vars_[j], t, e); });
+}
+
 Edge Manager::add_permute(Edge f, const std::vector<int>& perm) {
-  return run({f}, [&] {
-    unsigned deepest = 0;
-    if (!deepest_moved(perm, &deepest)) return f;
-    if (!perm.empty()) create_vars(static_cast<unsigned>(std::max(0, *std::max_element(perm.begin(), perm.end()))));
-    memo_.begin();
-    return substitute(*this, f, deepest, memo_, [&](unsigned i, Edge t, Edge e) {
-      const unsigned j = i < perm.size() ? static_cast<unsigned>(perm[i]) : i;
-      return add_ite_rec(add_vars_[j], t, e);
-    });
-  });
+  return permute_with(f, perm, [&](unsigned j, Edge t, Edge e) { return add_ite_rec(add_vars_[j], t, e); });
 }
 
 Edge Manager::cofactor_rec(Edge f, Edge cube) {

@@ -86,7 +86,8 @@ int collect() {
       Node* n = &page[i];
       if (n->gc == stamp) {
         clear_caches(n, slot0);
-        Node*& head = M.buckets[n->var == kLeafVar ? node_hash(kLeafVar, datum_of(n), 0) : node_hash(n->var, n->hi, n->lo)];
+        Node*& head =
+            M.buckets[n->var == kLeafVar ? node_hash(kLeafVar, datum_of(n), 0) : node_hash(n->var, n->hi, n->lo)];
         n->next = head;
         head = n;
       } else {

@@ -39,8 +39,8 @@ struct alignas(64) Node {
 static_assert(sizeof(Node) == 64, "the hot part of a node is one cache line");
 
 struct NodeCold {
-  std::int32_t number;  // serial number, for the node listing
-  std::int32_t visit;   // stamp of the last counting or printing walk
+  std::int32_t number;            // serial number, for the node listing
+  std::int32_t visit;             // stamp of the last counting or printing walk
   std::int32_t slot_stamp[2][2];  // [slot][polarity]
   Edge slot_result[2][2];
   std::int32_t mark_key[2];
@@ -153,8 +153,8 @@ struct Manager {
   int init_count = 0;
   int verbose = 0;
   bool collecting = false;
-  bool slot0_used = false;  // slot 0 written since the last collection
-  bool slot1_used = false;  // slot 1 ever written
+  bool slot0_used = false;            // slot 0 written since the last collection
+  bool slot1_used = false;            // slot 1 ever written
   void (*error_handler)() = nullptr;  // null: throw the error
 };
 
@@ -182,8 +182,7 @@ Edge find_or_add_leaf(Datum d);
 
 inline std::size_t node_hash(int v, Edge t, Edge e) {
   std::uint64_t h = (static_cast<std::uint64_t>(t) * 0x9E3779B97F4A7C15ULL) ^
-                    (static_cast<std::uint64_t>(e) * 0xC2B2AE3D27D4EB4FULL) ^
-                    static_cast<std::uint32_t>(v);
+                    (static_cast<std::uint64_t>(e) * 0xC2B2AE3D27D4EB4FULL) ^ static_cast<std::uint32_t>(v);
   h *= 0x165667B19E3779F9ULL;
   return static_cast<std::size_t>(h >> M.bucket_shift);
 }
@@ -249,13 +248,13 @@ inline void pop_roots(std::size_t n) { M.root_count -= n; }
 // Restores the root stack when a public operation ends, also when an error
 // handler leaves it by an exception.
 class RootScope {
-public:
+ public:
   RootScope() : depth_(M.root_count) {}
   ~RootScope() { M.root_count = depth_; }
   RootScope(const RootScope&) = delete;
   RootScope& operator=(const RootScope&) = delete;
 
-private:
+ private:
   std::size_t depth_;
 };
 

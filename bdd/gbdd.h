@@ -27,11 +27,11 @@ using GBddEdge = std::uintptr_t;
 using GBddDatum = std::uintptr_t;
 
 class GBdd {
-public:
+ public:
   // ---- handles -------------------------------------------------------------
-  GBdd();                                  // undefined
-  GBdd(const GBdd& other);                 // same diagram, new place in the live list
-  GBdd(GBdd&& other) noexcept;             // same as copying
+  GBdd();                       // undefined
+  GBdd(const GBdd& other);      // same diagram, new place in the live list
+  GBdd(GBdd&& other) noexcept;  // same as copying
   ~GBdd();
   GBdd& operator=(const GBdd& other);      // copies the edge; keeps its place in the list
   GBdd& operator=(GBdd&& other) noexcept;  // same as copy assignment
@@ -144,23 +144,22 @@ public:
   static void print_nodes(const GBdd& f);
   // The texts are kept by reference: true, false, negative prefix, conjunction,
   // disjunction, positive prefix, term prefix, term suffix.
-  static void set_sop_strings(const char* true_string, const char* false_string,
-                              const char* negative_prefix, const char* conjunction,
-                              const char* disjunction, const char* positive_prefix,
+  static void set_sop_strings(const char* true_string, const char* false_string, const char* negative_prefix,
+                              const char* conjunction, const char* disjunction, const char* positive_prefix,
                               const char* term_prefix, const char* term_suffix);
   static void print_sop(const GBdd& f, std::FILE* out, const Namer& namer);
   static void print_sop_names(const GBdd& f, std::FILE* out, const char* const* names);
   static void print_sop_x(const GBdd& f);
 
-private:
+ private:
   friend struct GBddAccess;
   struct SentinelTag {};
 
-public:
+ public:
   // The sentinel of the live list (its tag type is the package's own).
   constexpr explicit GBdd(SentinelTag) : edge_(0), next_(this), prev_(this) {}
 
-private:
+ private:
   explicit GBdd(GBddEdge edge);
   void link();
 

@@ -63,7 +63,8 @@ void GBdd::check_alive_list(const GBdd* handle) {
       verbose_printf("(next: 0x%" PRIxPTR " pred: 0x%" PRIxPTR ")\n", reinterpret_cast<std::uintptr_t>(h->next_),
                      reinterpret_cast<std::uintptr_t>(h->prev_));
     }
-    if (h == handle) warning("GBdd reference 0x%" PRIxPTR " already in alive list", reinterpret_cast<std::uintptr_t>(h));
+    if (h == handle)
+      warning("GBdd reference 0x%" PRIxPTR " already in alive list", reinterpret_cast<std::uintptr_t>(h));
     if (h->prev_->next_ != h || h->next_->prev_ != h) {
       internal_error("gbdd::bad alive list");
       return;

@@ -108,8 +108,7 @@ std::int32_t next_counter(std::int32_t& counter) {
 }  // namespace
 
 void ensure_ready() {
-  if (M.init_count == 0)
-    init_manager(10000, reinterpret_cast<Datum>(kTrueText), reinterpret_cast<Datum>(kFalseText));
+  if (M.init_count == 0) init_manager(10000, reinterpret_cast<Datum>(kTrueText), reinterpret_cast<Datum>(kFalseText));
 }
 
 std::int64_t slot_count() { return static_cast<std::int64_t>(M.page_size) * M.page_count; }
@@ -223,9 +222,7 @@ void GBdd::init_module(int page_size) {
   init_module(page_size, reinterpret_cast<Datum>(kTrueText), reinterpret_cast<Datum>(kFalseText));
 }
 
-void GBdd::init_module(GBddDatum true_datum, GBddDatum false_datum) {
-  init_module(10000, true_datum, false_datum);
-}
+void GBdd::init_module(GBddDatum true_datum, GBddDatum false_datum) { init_module(10000, true_datum, false_datum); }
 
 std::int64_t GBdd::nb_allocated_nodes() { return M.allocation_count; }
 

@@ -54,8 +54,8 @@ void sop_rec(const GBdd& g, std::FILE* out, const GBdd::Namer& namer, const std:
 void GBdd::set_sop_strings(const char* true_string, const char* false_string, const char* negative_prefix,
                            const char* conjunction, const char* disjunction, const char* positive_prefix,
                            const char* term_prefix, const char* term_suffix) {
-  sop = SopStrings{true_string, false_string, negative_prefix, conjunction,
-                   disjunction, positive_prefix, term_prefix, term_suffix};
+  sop = SopStrings{true_string, false_string,    negative_prefix, conjunction,
+                   disjunction, positive_prefix, term_prefix,     term_suffix};
 }
 
 void GBdd::print_sop(const GBdd& f, std::FILE* out, const Namer& namer) {

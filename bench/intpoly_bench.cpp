@@ -106,8 +106,10 @@ int run_ppl(const Rows& rows) {
     for (int j = 1; j < c - 1; ++j)
       if (r[j] != 0) e += r[j] * PPL::Variable(j - 1);
     e += r[c - 1];
-    if (r[0] == 0) cs.insert(e == 0);
-    else cs.insert(e >= 0);
+    if (r[0] == 0)
+      cs.insert(e == 0);
+    else
+      cs.insert(e >= 0);
   }
   PPL::C_Polyhedron ph(cs);
   const PPL::Generator_System& gs = ph.minimized_generators();
@@ -164,8 +166,9 @@ void bench(const std::string& name, const std::vector<Rows>& instances) {
   }
   const double t_ppl = time_us(instances, run_ppl, g_ppl);
   const double t_cdd = time_us(instances, run_cdd, g_cdd);
-  std::printf("%-22s intpoly %9.2f us  ppl %9.2f us  cdd %9.2f us  ppl/intpoly %6.2f  cdd/intpoly %6.2f  generators %d/%d/%d\n",
-              name.c_str(), t_int, t_ppl, t_cdd, t_ppl / t_int, t_cdd / t_int, g_int, g_ppl, g_cdd);
+  std::printf(
+      "%-22s intpoly %9.2f us  ppl %9.2f us  cdd %9.2f us  ppl/intpoly %6.2f  cdd/intpoly %6.2f  generators %d/%d/%d\n",
+      name.c_str(), t_int, t_ppl, t_cdd, t_ppl / t_int, t_cdd / t_int, g_int, g_ppl, g_cdd);
 }
 
 }  // namespace

@@ -279,7 +279,7 @@ double run_cdd(const System& s, Result& out) {
   return ms;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -313,10 +313,11 @@ int main(int argc, char** argv) {
   const std::vector<Row> g = canonical(mine.gens);
   const bool ok = included(mine.gens, ppl.cons) && included(ppl.gens, mine.cons) && included(mine.gens, cdd.cons) &&
                   included(cdd.gens, mine.cons) && g == canonical(ppl.gens) && g == canonical(cdd.gens);
-  std::printf("poly %s %d rows=%zu gens=%zu ectools=%.3f ms ppl=%.3f ms cdd=%.3f ms ppl/ectools=%.2f cdd/ectools=%.2f "
-              "check=%s\n",
-              family.c_str(), n, s.rows.size(), mine.gens.size(), t_mine, t_ppl, t_cdd, t_ppl / t_mine, t_cdd / t_mine,
-              ok ? "ok" : "MISMATCH");
+  std::printf(
+      "poly %s %d rows=%zu gens=%zu ectools=%.3f ms ppl=%.3f ms cdd=%.3f ms ppl/ectools=%.2f cdd/ectools=%.2f "
+      "check=%s\n",
+      family.c_str(), n, s.rows.size(), mine.gens.size(), t_mine, t_ppl, t_cdd, t_ppl / t_mine, t_cdd / t_mine,
+      ok ? "ok" : "MISMATCH");
   dd_free_global_constants();
   return ok ? 0 : 1;
 }

@@ -121,7 +121,7 @@ double run_ppl(const Loop& l) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-} // namespace
+}  // namespace
 
 // Arguments: the dimensions to run (default 2, 4, ..., 18).
 int main(int argc, char** argv) {

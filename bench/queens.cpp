@@ -192,10 +192,11 @@ void run(int n, const std::function<int()>& collections, const std::function<lon
   const int gcs = collections();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("queens %-5s N=%-2d build %8.3fs  quantify %8.3fs  total %8.3fs  peak %8.1f MB  collections %5d  "
-              "nodes made %10lld  solutions %.0f  checksum %.0f\n",
-              L::name(), n, build_time, quant_time, build_time + quant_time, usage.ru_maxrss / 1024.0, gcs, nodes_made(),
-              solutions, checksum);
+  std::printf(
+      "queens %-5s N=%-2d build %8.3fs  quantify %8.3fs  total %8.3fs  peak %8.1f MB  collections %5d  "
+      "nodes made %10lld  solutions %.0f  checksum %.0f\n",
+      L::name(), n, build_time, quant_time, build_time + quant_time, usage.ru_maxrss / 1024.0, gcs, nodes_made(),
+      solutions, checksum);
 }
 
 }  // namespace
@@ -211,11 +212,13 @@ int main(int argc, char** argv) {
   if (lib == "gbdd") {
     GBdd::init_module(argc > 3 ? std::atoi(argv[3]) : 10000);
     CollectionCounter counter;
-    run<GBddLib>(n, [&] { return counter.finish(); }, [] { return static_cast<long long>(GBdd::nb_allocated_nodes()); });
+    run<GBddLib>(
+        n, [&] { return counter.finish(); }, [] { return static_cast<long long>(GBdd::nb_allocated_nodes()); });
   } else if (lib == "dd") {
     numeric::Dd::init_manager(0, 18);
     ddcore::Manager& m = numeric::Dd::manager();
-    run<DdLib>(n, [&] { return static_cast<int>(m.collections()); }, [&] { return static_cast<long long>(m.nodes_made()); });
+    run<DdLib>(
+        n, [&] { return static_cast<int>(m.collections()); }, [&] { return static_cast<long long>(m.nodes_made()); });
   } else if (lib == "buddy") {
     bdd_init(argc > 3 ? std::atoi(argv[3]) : 10000, 1000);
     bdd_setcacheratio(4);

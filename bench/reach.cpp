@@ -153,7 +153,7 @@ void run(const std::string& model, int k) {
               k, elapsed, usage.ru_maxrss / 1024.0, steps, states);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {

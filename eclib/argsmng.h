@@ -1,7 +1,6 @@
 // Command-line manager: walks the words of a command line and dispatches each
 // one to a handler found in a table of option records.
-#ifndef ECLIB_ARGSMNG_H
-#define ECLIB_ARGSMNG_H
+#pragma once
 
 class ArgsMng;
 
@@ -19,7 +18,7 @@ struct ArgsMngOption {
 };
 
 class ArgsMng {
-public:
+ public:
   int argc = 0;
   const char* const* argv = nullptr;
   int pos = 0;
@@ -29,8 +28,7 @@ public:
 
   ArgsMng() = default;
   explicit ArgsMng(const char* version) : version_text(version) {}
-  ArgsMng(const char* program_name, const char* version)
-      : version_text(version), name_override(program_name) {}
+  ArgsMng(const char* program_name, const char* version) : version_text(version), name_override(program_name) {}
   ArgsMng(int argc, const char* const* argv, const ArgsMngOption* table) { parse(argc, argv, table); }
   virtual ~ArgsMng() = default;
 
@@ -47,5 +45,3 @@ public:
   // Lists the shown records (every record when all is set) on standard error.
   virtual void print_options(bool all);
 };
-
-#endif

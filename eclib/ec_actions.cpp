@@ -43,8 +43,7 @@ void EcReader::stack_free(void* block) {
 }
 
 void EcReader::syntax_error(const char* bison_message) const {
-  lexer_.EcParseError(std::strcmp(bison_message, "memory exhausted") == 0 ? "parser stack overflow"
-                                                                          : "parse error");
+  lexer_.EcParseError(std::strcmp(bison_message, "memory exhausted") == 0 ? "parser stack overflow" : "parse error");
 }
 
 int EcReader::LexToken(int* symbol) {
@@ -81,9 +80,7 @@ void EcReader::DeclareLocals(ItemList* names, int type, int clock) {
 
 void EcReader::DeclareType(int name) { net_->declare_type(name); }
 
-void EcReader::DeclareEnumType(int name, ItemList* constants) {
-  net_->declare_enum_type(name, constants);
-}
+void EcReader::DeclareEnumType(int name, ItemList* constants) { net_->declare_enum_type(name, constants); }
 
 // The type of a declared parameter or result list: every second element.
 EcType* EcReader::list_type(ItemList* list) {
@@ -110,12 +107,10 @@ Exp* EcReader::GetIdentInfo(int name) {
   IdentInfo* info = net_->ident_info(name);
   if (!info) {
     if (net_->func_info(name))
-      fatal_error("ecnet::GetIdentInfo : '%s' is a function, not a variable",
-                  net_->ident_name(name));
+      fatal_error("ecnet::GetIdentInfo : '%s' is a function, not a variable", net_->ident_name(name));
     throw_user_error("ecnet::GetIdentInfo : undeclared ident '%s'\n", net_->ident_name(name));
   }
-  if (!info->ref)
-    fatal_error("ecnet::GetIdentInfo : '%s' cannot be referred to", net_->ident_name(name));
+  if (!info->ref) fatal_error("ecnet::GetIdentInfo : '%s' cannot be referred to", net_->ident_name(name));
   return info->ref;
 }
 
@@ -133,30 +128,21 @@ Exp* EcReader::with_depth(Exp* e) {
     if (it != node_depth_.end()) d = std::max(d, it->second);
   }
   if (d >= EC_MAX_EXP_DEPTH)
-    fatal_error("expression nested more than %d levels deep, line %d", EC_MAX_EXP_DEPTH,
-                lexer_.line());
+    fatal_error("expression nested more than %d levels deep, line %d", EC_MAX_EXP_DEPTH, lexer_.line());
   node_depth_[e] = d + 1;
   return e;
 }
 
 Exp* EcReader::Unary(OperatorCode op, Exp* a) { return with_depth(net_->make_unary(op, a)); }
-Exp* EcReader::Binary(OperatorCode op, Exp* a, Exp* b) {
-  return with_depth(net_->make_binary(op, a, b));
-}
-Exp* EcReader::Ternary(OperatorCode op, Exp* a, Exp* b, Exp* c) {
-  return with_depth(net_->make_ternary(op, a, b, c));
-}
-Exp* EcReader::Nary(OperatorCode op, CountedList* list) {
-  return with_depth(net_->make_nary(op, list));
-}
+Exp* EcReader::Binary(OperatorCode op, Exp* a, Exp* b) { return with_depth(net_->make_binary(op, a, b)); }
+Exp* EcReader::Ternary(OperatorCode op, Exp* a, Exp* b, Exp* c) { return with_depth(net_->make_ternary(op, a, b, c)); }
+Exp* EcReader::Nary(OperatorCode op, CountedList* list) { return with_depth(net_->make_nary(op, list)); }
 
 Exp* EcReader::Call(int function, Exp* argument) {
   return with_depth(net_->make_unary_int(CALL_n, argument, function));
 }
 
-Exp* EcReader::CallList(int function, CountedList* arguments) {
-  return Call(function, Nary(TUPLE_n, arguments));
-}
+Exp* EcReader::CallList(int function, CountedList* arguments) { return Call(function, Nary(TUPLE_n, arguments)); }
 
 // Declares "name"(x : from) returns (y : to).
 void EcReader::declare_conversion(const char* name, const char* from, const char* to) {
@@ -183,24 +169,18 @@ Exp* EcReader::Real2Int(Exp* e) {
   return Call(Intern("real2int"), e);
 }
 
-ItemList* EcReader::NewIdList(int symbol) {
-  return net_->list_cells().item(static_cast<ListWord>(symbol));
-}
+ItemList* EcReader::NewIdList(int symbol) { return net_->list_cells().item(static_cast<ListWord>(symbol)); }
 
 ItemList* EcReader::AppendIdList(ItemList* list, int symbol) {
   ItemList::add(list, static_cast<ListWord>(symbol), net_->list_cells());
   return list;
 }
 
-ItemList* EcReader::ConcatIdList(ItemList* list, ItemList* other) {
-  return ItemList::append(list, other);
-}
+ItemList* EcReader::ConcatIdList(ItemList* list, ItemList* other) { return ItemList::append(list, other); }
 
 CountedList* EcReader::NewExpList(Exp* e) { return net_->list_cells().counted(list_word(e)); }
 
-CountedList* EcReader::AppendExpList(CountedList* list, Exp* e) {
-  return CountedList::append(list, NewExpList(e));
-}
+CountedList* EcReader::AppendExpList(CountedList* list, Exp* e) { return CountedList::append(list, NewExpList(e)); }
 
 int EcParse(const char* file_name, Net* net, SymbolTable* symbols, int max_depth) {
   EcReader reader(net, symbols, max_depth);

@@ -25,7 +25,7 @@ class EcReader;
 using EcGrammar = int (*)(EcReader& reader);
 
 class EcReader {
-public:
+ public:
   // Fills net, interning names in symbols. The parser stack starts with
   // EC_PARSER_INIT_DEPTH entries and doubles up to max_depth.
   EcReader(Net* net, SymbolTable* symbols, int max_depth = EC_PARSER_INIT_DEPTH);
@@ -89,8 +89,9 @@ public:
   CountedList* NewExpList(Exp* e);
   CountedList* AppendExpList(CountedList* list, Exp* e);
 
-private:
-  template <class Declare> void declare_each(ItemList* names, int type, Declare declare);
+ private:
+  template <class Declare>
+  void declare_each(ItemList* names, int type, Declare declare);
   EcType* list_type(ItemList* list);
   Exp* with_depth(Exp* e);
   void declare_conversion(const char* name, const char* from, const char* to);
@@ -113,5 +114,4 @@ int ecparse(EcReader& reader);
 // Reads an ec file into net with the ec grammar. Returns 0 on success, 1 when
 // the file cannot be opened or after a syntax error, 2 after a parser stack
 // overflow. The parse and overflow messages go to standard output.
-int EcParse(const char* file_name, Net* net, SymbolTable* symbols,
-            int max_depth = EC_PARSER_INIT_DEPTH);
+int EcParse(const char* file_name, Net* net, SymbolTable* symbols, int max_depth = EC_PARSER_INIT_DEPTH);

@@ -19,15 +19,12 @@ struct Keyword {
 
 // Looked up in this order.
 const Keyword keywords[] = {
-    {"and", TK_AND},         {"assert", TK_ASSERT}, {"bool", TK_BOOL},
-    {"const", TK_CONST},     {"current", TK_CURRENT}, {"div", TK_DIV},
-    {"else", TK_ELSE},       {"function", TK_FUNCTION}, {"false", TK_FALSE},
-    {"if", TK_IF},           {"int", TK_INT},       {"let", TK_LET},
-    {"mod", TK_MOD},         {"node", TK_NODE},     {"not", TK_NOT},
-    {"or", TK_OR},           {"nor", TK_NOR},       {"pre", TK_PRE},
-    {"real", TK_REAL},       {"returns", TK_RETURNS}, {"tel", TK_TEL},
-    {"type", TK_TYPE},       {"then", TK_THEN},     {"true", TK_TRUE},
-    {"var", TK_VAR},         {"when", TK_WHEN},     {"xor", TK_XOR},
+    {"and", TK_AND},   {"assert", TK_ASSERT}, {"bool", TK_BOOL},         {"const", TK_CONST}, {"current", TK_CURRENT},
+    {"div", TK_DIV},   {"else", TK_ELSE},     {"function", TK_FUNCTION}, {"false", TK_FALSE}, {"if", TK_IF},
+    {"int", TK_INT},   {"let", TK_LET},       {"mod", TK_MOD},           {"node", TK_NODE},   {"not", TK_NOT},
+    {"or", TK_OR},     {"nor", TK_NOR},       {"pre", TK_PRE},           {"real", TK_REAL},   {"returns", TK_RETURNS},
+    {"tel", TK_TEL},   {"type", TK_TYPE},     {"then", TK_THEN},         {"true", TK_TRUE},   {"var", TK_VAR},
+    {"when", TK_WHEN}, {"xor", TK_XOR},
 };
 
 // Character classes of the "C" locale, spelled out so that no byte above 127
@@ -38,19 +35,22 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 // Lexical errors are reported on standard output, like the parser's, and end
 // the run at once.
-[[noreturn]] void lex_error(std::string text) {
-  throw EcError(EcErrorKind::User, std::move(text), 1, EcStream::Out);
-}
-
+[[noreturn]] void lex_error(std::string text) { throw EcError(EcErrorKind::User, std::move(text), 1, EcStream::Out); }
 
 int pair_token(int first, int second) {
   switch (first) {
-    case '-': return second == '>' ? TK_ARROW : 0;
-    case '>': return second == '=' ? TK_GTE : 0;
-    case '=': return second == '>' ? TK_IMPL : 0;
-    case '<': return second == '=' ? TK_LTE : second == '>' ? TK_NEQ : 0;
-    case '*': return second == '*' ? TK_POWER : 0;
-    default: return 0;
+    case '-':
+      return second == '>' ? TK_ARROW : 0;
+    case '>':
+      return second == '=' ? TK_GTE : 0;
+    case '=':
+      return second == '>' ? TK_IMPL : 0;
+    case '<':
+      return second == '=' ? TK_LTE : second == '>' ? TK_NEQ : 0;
+    case '*':
+      return second == '*' ? TK_POWER : 0;
+    default:
+      return 0;
   }
 }
 
@@ -61,8 +61,7 @@ int EcLexer::char_count() { return total_char_count; }
 // Appends the look-ahead to the lexeme and reads the next character. A
 // lexeme must fit in the semantic value.
 void EcLexer::take(int& len) {
-  if (len >= EC_VALUE_SIZE - 1)
-    lex_error(format_text("trenix lex error : lexeme too long, line '%d'\n", line_));
+  if (len >= EC_VALUE_SIZE - 1) lex_error(format_text("trenix lex error : lexeme too long, line '%d'\n", line_));
   lexeme_[len++] = static_cast<char>(char_);
   lexeme_[len] = 0;
   EcGetChar();
@@ -95,14 +94,18 @@ void EcLexer::EcLexStart(FILE* f) {
   EcLexStart();
 }
 
-void EcLexer::EcParseError(const char* message) const {
-  printf("%s     - at line %d\n", message, line_);
-}
+void EcLexer::EcParseError(const char* message) const { printf("%s     - at line %d\n", message, line_); }
 
 bool ec_token_has_text(int token) {
   switch (token) {
-    case TK_BOOL: case TK_FALSE: case TK_INT: case TK_REAL: case TK_TRUE:
-    case TK_ICONST: case TK_IDF: case TK_RCONST:
+    case TK_BOOL:
+    case TK_FALSE:
+    case TK_INT:
+    case TK_REAL:
+    case TK_TRUE:
+    case TK_ICONST:
+    case TK_IDF:
+    case TK_RCONST:
       return true;
     default:
       return false;
@@ -149,11 +152,24 @@ int EcLexer::EcLex() {
     }
 
     switch (c) {
-      case '#': case '%': case '&': case ')': case '+': case ',': case '.': case '/':
-      case ':': case ';':
+      case '#':
+      case '%':
+      case '&':
+      case ')':
+      case '+':
+      case ',':
+      case '.':
+      case '/':
+      case ':':
+      case ';':
         EcGetChar();
         return c;
-      case '(': case '*': case '-': case '<': case '=': case '>': {
+      case '(':
+      case '*':
+      case '-':
+      case '<':
+      case '=':
+      case '>': {
         EcGetChar();
         int second = char_;
         if (c == '(' && second == '*') {

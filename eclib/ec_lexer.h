@@ -18,7 +18,7 @@ const int EC_VALUE_SIZE = 256;    // the semantic value: at most 255 characters
 // number and the text of the last token that carries one. Any number of
 // lexers may read at the same time.
 class EcLexer {
-public:
+ public:
   EcLexer() = default;
   EcLexer(const EcLexer&) = delete;
   EcLexer& operator=(const EcLexer&) = delete;
@@ -43,7 +43,7 @@ public:
   // Characters read by every lexer since the process started.
   static int char_count();
 
-private:
+ private:
   void take(int& len);
   int finish(int token, int len);
 

@@ -1,6 +1,5 @@
 // Public header of the ec front-end library.
-#ifndef ECLIB_ECLIB_H
-#define ECLIB_ECLIB_H
+#pragma once
 
 #include "eclib/error.h"
 #include "eclib/messages.h"
@@ -15,5 +14,3 @@
 #include "eclib/net_norm.h"
 #include "eclib/pnet.h"
 #include "eclib/netsemantic.h"
-
-#endif

@@ -19,7 +19,7 @@ enum class EcErrorKind {
 enum class EcStream { Out, Err };
 
 class EcError : public std::exception {
-public:
+ public:
   EcError(EcErrorKind kind, std::string text, int exit_code = 1, EcStream stream = EcStream::Err)
       : kind_(kind), text_(std::move(text)), exit_code_(exit_code), stream_(stream) {}
 
@@ -33,7 +33,7 @@ public:
   // and returns the exit code.
   int report() const noexcept;
 
-private:
+ private:
   EcErrorKind kind_;
   std::string text_;
   int exit_code_;

@@ -10,17 +10,13 @@ namespace {
 
 // Fractions come from the constants of the program read: their overflows
 // are the user's.
-[[noreturn]] void overflow(const char* operation) {
-  throw_user_error("%s : arithmetic overflow\n", operation);
-}
+[[noreturn]] void overflow(const char* operation) { throw_user_error("%s : arithmetic overflow\n", operation); }
 
 [[noreturn]] void parse_overflow(const char* text) {
   throw_user_error("Fract::operator=(char*) : arithmetic overflow while parsing '%s'\n", text);
 }
 
-bool fits(int64_t v) {
-  return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
-}
+bool fits(int64_t v) { return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max(); }
 
 int64_t gcd64(int64_t a, int64_t b) {
   if (a < 0) a = -a;
@@ -149,23 +145,19 @@ bool Fract::operator<(int32_t k) const { return num < static_cast<int64_t>(k) * 
 
 Fract Fract::operator-() const { return make(-static_cast<int64_t>(num), den, "Fract::operator-"); }
 
-Fract Fract::abs() const {
-  return make(num < 0 ? -static_cast<int64_t>(num) : num, den, "Fract::abs");
-}
+Fract Fract::abs() const { return make(num < 0 ? -static_cast<int64_t>(num) : num, den, "Fract::abs"); }
 
 Fract Fract::operator+(const Fract& o) const {
-  return make(static_cast<int64_t>(num) * o.den + static_cast<int64_t>(o.num) * den,
-              static_cast<int64_t>(den) * o.den, "Fract::operator+");
+  return make(static_cast<int64_t>(num) * o.den + static_cast<int64_t>(o.num) * den, static_cast<int64_t>(den) * o.den,
+              "Fract::operator+");
 }
 
 Fract Fract::operator*(const Fract& o) const {
-  return make(static_cast<int64_t>(num) * o.num, static_cast<int64_t>(den) * o.den,
-              "Fract::operator*");
+  return make(static_cast<int64_t>(num) * o.num, static_cast<int64_t>(den) * o.den, "Fract::operator*");
 }
 
 Fract Fract::operator/(const Fract& o) const {
-  return make(static_cast<int64_t>(num) * o.den, static_cast<int64_t>(den) * o.num,
-              "Fract::operator/");
+  return make(static_cast<int64_t>(num) * o.den, static_cast<int64_t>(den) * o.num, "Fract::operator/");
 }
 
 void Fract::print(FILE* f) const {

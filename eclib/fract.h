@@ -1,6 +1,5 @@
 // Exact fractions of two 32-bit integers, always kept normalised.
-#ifndef ECLIB_FRACT_H
-#define ECLIB_FRACT_H
+#pragma once
 
 #include <cstdint>
 #include <cstdio>
@@ -15,16 +14,20 @@ int32_t lcm(int32_t a, int32_t b);
 // equality. Every operation whose exact result does not fit in 32 bits ends
 // the process with exit code 1 and a message naming the operation.
 class Fract {
-public:
+ public:
   int32_t num;
   int32_t den;
 
   Fract() : num(0), den(1) {}
   Fract(int32_t n) : num(n), den(1) {}  // NOLINT: implicit on purpose, n/1
-  Fract(int32_t n, int32_t d);           // normalised n/d; d = 0 ends the process
+  Fract(int32_t n, int32_t d);          // normalised n/d; d = 0 ends the process
   Fract(const Fract&) = default;
   Fract& operator=(const Fract&) = default;
-  Fract& operator=(int32_t n) { num = n; den = 1; return *this; }
+  Fract& operator=(int32_t n) {
+    num = n;
+    den = 1;
+    return *this;
+  }
   // The exact value of a decimal text such as "-1.50", "15e-1" or "2E3".
   Fract& operator=(const char* text);
 
@@ -46,9 +49,10 @@ public:
 
   // "%ld" of the numerator, then "/%ld" of the denominator unless it is 1.
   void print(FILE* f) const;
-  void get(int32_t& n, int32_t& d) const { n = num; d = den; }
+  void get(int32_t& n, int32_t& d) const {
+    n = num;
+    d = den;
+  }
 };
 
 inline Fract abs(const Fract& f) { return f.abs(); }
-
-#endif

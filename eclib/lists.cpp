@@ -2,8 +2,7 @@
 
 ItemList::ItemList(ListWord value) : item(value), link(nullptr), last(this) {}
 
-ItemList::ItemList(ListWord value, ItemList* list)
-    : item(value), link(list), last(list ? list->last : this) {}
+ItemList::ItemList(ListWord value, ItemList* list) : item(value), link(list), last(list ? list->last : this) {}
 
 ItemList* ItemList::find_last() {
   ItemList* c = last;
@@ -23,9 +22,7 @@ ItemList* ItemList::append(ItemList* list, ItemList* other) {
   return list;
 }
 
-void ItemList::add(ItemList*& head, ListWord value, ListCells& cells) {
-  head = append(head, cells.item(value));
-}
+void ItemList::add(ItemList*& head, ListWord value, ListCells& cells) { head = append(head, cells.item(value)); }
 
 int ItemList::length(const ItemList* list) {
   int n = 0;
@@ -47,8 +44,7 @@ ItemList* ItemList::from_array(const ListWord* values, int n, ListCells& cells) 
 
 CountedList::CountedList(ListWord value) : cnt(1), item(value), link(nullptr) {}
 
-CountedList::CountedList(ListWord value, CountedList* list)
-    : cnt(list ? list->cnt + 1 : 1), item(value), link(list) {}
+CountedList::CountedList(ListWord value, CountedList* list) : cnt(list ? list->cnt + 1 : 1), item(value), link(list) {}
 
 CountedList* CountedList::append(CountedList* list, CountedList* other) {
   if (!other) return list;

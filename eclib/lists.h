@@ -1,7 +1,6 @@
 // Singly linked lists of words (symbols or pointers). An empty list is null.
 // Cells are allocated one by one and live until the process ends.
-#ifndef ECLIB_LISTS_H
-#define ECLIB_LISTS_H
+#pragma once
 
 #include <cstdint>
 #include <deque>
@@ -9,13 +8,19 @@
 // A list value: a symbol (from 1) or a pointer; never 0 in a list.
 typedef uintptr_t ListWord;
 
-template <class T> inline ListWord list_word(T* p) { return reinterpret_cast<ListWord>(p); }
-template <class T> inline T* word_ptr(ListWord w) { return reinterpret_cast<T*>(w); }
+template <class T>
+inline ListWord list_word(T* p) {
+  return reinterpret_cast<ListWord>(p);
+}
+template <class T>
+inline T* word_ptr(ListWord w) {
+  return reinterpret_cast<T*>(w);
+}
 
 // A list with constant-time append: the head's `last` reaches the final cell
 // through a chain of `last` pointers; the final cell's `last` is itself.
 class ItemList {
-public:
+ public:
   ListWord item;
   ItemList* link;
   ItemList* last;
@@ -37,12 +42,15 @@ public:
 
   ListWord value() const { return item; }
   ItemList* next() const { return link; }
-  template <class T> T* ptr() const { return word_ptr<T>(item); }
+  template <class T>
+  T* ptr() const {
+    return word_ptr<T>(item);
+  }
 };
 
 // A list whose every cell knows the number of cells from it to the end.
 class CountedList {
-public:
+ public:
   int cnt;
   ListWord item;
   CountedList* link;
@@ -57,12 +65,15 @@ public:
   int count() const { return cnt; }
   ListWord value() const { return item; }
   CountedList* next() const { return link; }
-  template <class T> T* ptr() const { return word_ptr<T>(item); }
+  template <class T>
+  T* ptr() const {
+    return word_ptr<T>(item);
+  }
 };
 
 // Walks an ItemList: next() gives each value in turn, then 0.
 class ItemListIter {
-public:
+ public:
   ItemList* current;
   ItemList start;  // sentinel whose link is the list's head
 
@@ -78,7 +89,7 @@ public:
 // The owner of list cells: every cell made through it lives as long as it
 // does. A network, a program interface and a reader each own theirs.
 class ListCells {
-public:
+ public:
   ListCells() = default;
   ListCells(const ListCells&) = delete;
   ListCells& operator=(const ListCells&) = delete;
@@ -86,13 +97,9 @@ public:
   ItemList* item(ListWord value) { return &items_.emplace_back(value); }
   ItemList* item(ListWord value, ItemList* list) { return &items_.emplace_back(value, list); }
   CountedList* counted(ListWord value) { return &counted_.emplace_back(value); }
-  CountedList* counted(ListWord value, CountedList* list) {
-    return &counted_.emplace_back(value, list);
-  }
+  CountedList* counted(ListWord value, CountedList* list) { return &counted_.emplace_back(value, list); }
 
-private:
+ private:
   std::deque<ItemList> items_;
   std::deque<CountedList> counted_;
 };
-
-#endif

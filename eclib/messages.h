@@ -2,8 +2,7 @@
 // Every message goes to standard error; the two error reports throw an
 // `EcError` (eclib/error.h) that the program's main prints before it ends
 // with exit code 1.
-#ifndef ECLIB_MESSAGES_H
-#define ECLIB_MESSAGES_H
+#pragma once
 
 #include <cstdarg>
 
@@ -36,5 +35,3 @@ void warning_message(const char* format, ...) __attribute__((format(printf, 1, 2
 [[noreturn]] void internal_error_v(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 [[noreturn]] void fatal_error_v(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 void warning_message_v(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
-
-#endif

@@ -20,16 +20,45 @@ struct OperatorEntry {
 };
 
 const OperatorEntry operator_table[NB_OPERATOR_CODES] = {
-    {"ERROR_n", ""},   {"CONST_n", ""},      {"INPUT_n", ""},   {"ECREF_n", ""},
-    {"MODELREF_n", ""}, {"PRE_n", "pre"},    {"CURRENT_n", "current"},
-    {"NOT_n", "not"},  {"UMINUS_n", "-"},    {"LAST_n", "last"}, {"INIT_n", "init"},
-    {"ARROW_n", "->"}, {"WHEN_n", "when"},   {"AND_n", "and"},  {"OR_n", "or"},
-    {"XOR_n", "xor"},  {"IMPL_n", "=>"},     {"EQUAL_n", "="},  {"NEQ_n", "<>"},
-    {"GTE_n", ">="},   {"GT_n", ">"},        {"LTE_n", "<="},   {"LT_n", "<"},
-    {"DIV_n", "div"},  {"MOD_n", "mod"},     {"MINUS_n", "-"},  {"PLUS_n", "+"},
-    {"SLASH_n", "/"},  {"TIMES_n", "*"},     {"POWER_n", "**"}, {"IF_n", ""},
-    {"TUPLE_n", ""},   {"NOR_n", "nor"},     {"DIESE_n", "#"},  {"EXACTONE", "&"},
-    {"RCL_n", ""},     {"ICL_n", ""},        {"PROJ_n", ""},    {"CALL_n", ""},
+    {"ERROR_n", ""},
+    {"CONST_n", ""},
+    {"INPUT_n", ""},
+    {"ECREF_n", ""},
+    {"MODELREF_n", ""},
+    {"PRE_n", "pre"},
+    {"CURRENT_n", "current"},
+    {"NOT_n", "not"},
+    {"UMINUS_n", "-"},
+    {"LAST_n", "last"},
+    {"INIT_n", "init"},
+    {"ARROW_n", "->"},
+    {"WHEN_n", "when"},
+    {"AND_n", "and"},
+    {"OR_n", "or"},
+    {"XOR_n", "xor"},
+    {"IMPL_n", "=>"},
+    {"EQUAL_n", "="},
+    {"NEQ_n", "<>"},
+    {"GTE_n", ">="},
+    {"GT_n", ">"},
+    {"LTE_n", "<="},
+    {"LT_n", "<"},
+    {"DIV_n", "div"},
+    {"MOD_n", "mod"},
+    {"MINUS_n", "-"},
+    {"PLUS_n", "+"},
+    {"SLASH_n", "/"},
+    {"TIMES_n", "*"},
+    {"POWER_n", "**"},
+    {"IF_n", ""},
+    {"TUPLE_n", ""},
+    {"NOR_n", "nor"},
+    {"DIESE_n", "#"},
+    {"EXACTONE", "&"},
+    {"RCL_n", ""},
+    {"ICL_n", ""},
+    {"PROJ_n", ""},
+    {"CALL_n", ""},
 };
 
 int mark_counter = 0;
@@ -48,7 +77,6 @@ const char* op_text(int code) {
 }
 
 int new_mark() { return ++mark_counter; }
-
 
 EcType* type_in_progress() {
   static EcType in_progress(0, nullptr);
@@ -150,27 +178,23 @@ Exp::Exp(OperatorCode o, int id, EcType* type) {
 }
 
 int Exp::function_name() const {
-  if (op != CALL_n)
-    internal_error("file 'net':\nExp::function_name called on '%s' operator", op_name(op));
+  if (op != CALL_n) internal_error("file 'net':\nExp::function_name called on '%s' operator", op_name(op));
   return extra;
 }
 
 int Exp::projection_order() const {
-  if (op != PROJ_n)
-    internal_error("file 'net':\nExp::projection_order called on '%s' operator", op_name(op));
+  if (op != PROJ_n) internal_error("file 'net':\nExp::projection_order called on '%s' operator", op_name(op));
   return extra;
 }
 
-void* Exp::find_attribute(int key) const {
-  return reinterpret_cast<void*>(get_attribute(key));
-}
+void* Exp::find_attribute(int key) const { return reinterpret_cast<void*>(get_attribute(key)); }
 
 namespace {
 
 // The first attribute whose key is not above key.
-template <class V> auto attribute_at(V& attributes, int key) {
-  return std::find_if(attributes.begin(), attributes.end(),
-                      [key](const ExpAttribute& a) { return a.key <= key; });
+template <class V>
+auto attribute_at(V& attributes, int key) {
+  return std::find_if(attributes.begin(), attributes.end(), [key](const ExpAttribute& a) { return a.key <= key; });
 }
 
 }  // namespace
@@ -205,12 +229,10 @@ void format_fract(char* buf, size_t size, const Fract& f) {
 // One layout for print_def (guarded = false) and Iprint_def (guarded = true);
 // print_operand writes one operand.
 template <class P>
-void Exp::print_layout(PtyStream* out, const SymbolTable* symbols, bool guarded,
-                       P print_operand) const {
+void Exp::print_layout(PtyStream* out, const SymbolTable* symbols, bool guarded, P print_operand) const {
   const char* self = guarded ? "Exp::Iprint_def" : "Exp::print_def";
   if (is_leaf_op(op)) {
-    if (ident == 0)
-      internal_error("file 'net':\n%s : '%s' Exp must have an identifier\n", self, op_name(op));
+    if (ident == 0) internal_error("file 'net':\n%s : '%s' Exp must have an identifier\n", self, op_name(op));
     out->printf("%s", symbols->name(ident));
   } else if (is_unary_op(op)) {
     out->printf("%s(", op_text(op));
@@ -330,22 +352,17 @@ void Exp::Iprint_def(PtyStream* out, const SymbolTable* symbols, int key) {
 // ---------------------------------------------------------------- EcType
 
 EcType::EcType(int name, EcType* n)
-    : number(0), constants(nullptr), nb_enums(0), tuple(0), name_sym(name),
-      members(nullptr), next(n) {}
+    : number(0), constants(nullptr), nb_enums(0), tuple(0), name_sym(name), members(nullptr), next(n) {}
 
 EcType::EcType(ItemList* m, EcType* n)
-    : number(0), constants(nullptr), nb_enums(0), tuple(1), name_sym(0),
-      members(m), next(n) {}
+    : number(0), constants(nullptr), nb_enums(0), tuple(1), name_sym(0), members(m), next(n) {}
 
-ListWord EcType::name() const {
-  return tuple ? list_word(members) : static_cast<ListWord>(name_sym);
-}
+ListWord EcType::name() const { return tuple ? list_word(members) : static_cast<ListWord>(name_sym); }
 
 ListWord EcType::member(int i) const {
   if (!tuple) internal_error("file net\n EcType::member() called on non tuple type\n");
   int n = ItemList::length(members);
-  if (i < 1 || i > n)
-    fatal_error("tuple arity mismatch: member %d of a tuple of %d members is used", i, n);
+  if (i < 1 || i > n) fatal_error("tuple arity mismatch: member %d of a tuple of %d members is used", i, n);
   ItemList* l = members;
   for (int k = 1; k < i; k++) l = l->next();
   return l->value();
@@ -354,8 +371,16 @@ ListWord EcType::member(int i) const {
 // ---------------------------------------------------------------- IdentInfo
 
 IdentInfo::IdentInfo(int sym, int k, EcType* t, int clk)
-    : NetEntry(IDENT), symbol(sym), clock(clk), type(t), kind(k), value(0), definition(nullptr),
-      ref(nullptr), reserved(0), index(-1) {}
+    : NetEntry(IDENT),
+      symbol(sym),
+      clock(clk),
+      type(t),
+      kind(k),
+      value(0),
+      definition(nullptr),
+      ref(nullptr),
+      reserved(0),
+      index(-1) {}
 
 void IdentInfo::set_def(Exp* e) {
   definition = e;
@@ -387,18 +412,39 @@ void IdentInfo::set_real_value(float x) {
 }
 
 FuncInfo::FuncInfo(int k, int pos, EcType* pt, EcType* rt, ItemList* p, ItemList* r)
-    : NetEntry(FUNC), kind(k), position(pos), param_type(pt), result_type(rt), params(p),
-      results(r) {}
+    : NetEntry(FUNC), kind(k), position(pos), param_type(pt), result_type(rt), params(p), results(r) {}
 
 // ---------------------------------------------------------------- Net
 
 Net::Net(SymbolTable* st)
-    : bool_t(nullptr), int_t(nullptr), real_t(nullptr), base_clk(0), true_node(nullptr),
-      false_node(nullptr), bottom_node(nullptr), nil_node(nullptr), symbols(st), node_sym(0),
-      idents(IDENT_CHUNK), input_list(nullptr), output_list(nullptr), local_list(nullptr),
-      assert_list(nullptr), const_list(nullptr), func_list(nullptr), tuple_func_list(nullptr),
-      input_count(0), output_count(0), local_count(0), assert_count(0), type_count(0),
-      const_count(0), func_count(0), tuple_func_count(0), type_names(nullptr), types(nullptr) {
+    : bool_t(nullptr),
+      int_t(nullptr),
+      real_t(nullptr),
+      base_clk(0),
+      true_node(nullptr),
+      false_node(nullptr),
+      bottom_node(nullptr),
+      nil_node(nullptr),
+      symbols(st),
+      node_sym(0),
+      idents(IDENT_CHUNK),
+      input_list(nullptr),
+      output_list(nullptr),
+      local_list(nullptr),
+      assert_list(nullptr),
+      const_list(nullptr),
+      func_list(nullptr),
+      tuple_func_list(nullptr),
+      input_count(0),
+      output_count(0),
+      local_count(0),
+      assert_count(0),
+      type_count(0),
+      const_count(0),
+      func_count(0),
+      tuple_func_count(0),
+      type_names(nullptr),
+      types(nullptr) {
   bool_t = base_type(symbols->intern("%s", "bool"));
   int_t = base_type(symbols->intern("%s", "int"));
   real_t = base_type(symbols->intern("%s", "real"));
@@ -497,13 +543,12 @@ void Net::declare_const(int symbol, EcType* type, int clock) {
   ItemList::add(type->constants, symbol, cells_);
 }
 
-void Net::declare_function(int symbol, EcType* param_type, EcType* result_type,
-                           ItemList* params, ItemList* results) {
+void Net::declare_function(int symbol, EcType* param_type, EcType* result_type, ItemList* params, ItemList* results) {
   int kind = result_type->tuple ? 1 : 0;
   ItemList*& list = kind ? tuple_func_list : func_list;
   int& count = kind ? tuple_func_count : func_count;
-  func_store_.push_back(std::make_unique<FuncInfo>(kind, ItemList::length(list), param_type,
-                                                   result_type, params, results));
+  func_store_.push_back(
+      std::make_unique<FuncInfo>(kind, ItemList::length(list), param_type, result_type, params, results));
   enter(symbol, func_store_.back().get());
   ItemList::add(list, symbol, cells_);
   count++;
@@ -581,8 +626,7 @@ namespace {
 IdentInfo* definable(Net* net, int symbol) {
   IdentInfo* info = net->ident_info(symbol);
   if (!info || (info->kind != IdentInfo::OUTPUT && info->kind != IdentInfo::LOCAL))
-    fatal_error("'%s' is defined but is not a declared output or local",
-                net->ident_name(symbol));
+    fatal_error("'%s' is defined but is not a declared output or local", net->ident_name(symbol));
   return info;
 }
 
@@ -592,8 +636,7 @@ void Net::define(int symbol, Exp* e) { definable(this, symbol)->set_def(e); }
 
 void Net::define_tuple(ItemList* names, Exp* e) {
   int i = 1;
-  for (ItemList* l = names; l; l = l->next(), i++)
-    define_tuple_member(static_cast<int>(l->value()), names, e, i);
+  for (ItemList* l = names; l; l = l->next(), i++) define_tuple_member(static_cast<int>(l->value()), names, e, i);
 }
 
 void Net::define_tuple_member(int symbol, ItemList* names, Exp* e, int i) {

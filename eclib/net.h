@@ -1,8 +1,7 @@
 // Expression nodes and the network of one ec program: operator codes, `Exp`,
 // interned types `EcType`, identifier records `IdentInfo` and `FuncInfo`, and
 // the `Net` that holds declarations, definitions and assertions.
-#ifndef ECLIB_NET_H
-#define ECLIB_NET_H
+#pragma once
 
 #include <cstdint>
 #include <memory>
@@ -30,10 +29,10 @@ enum OperatorCode {
   CURRENT_n,
   NOT_n,
   UMINUS_n,
-  LAST_n,      // memory: the operand's value at the previous instant
-  INIT_n,      // true at the first instant of the clock given as operand
+  LAST_n,  // memory: the operand's value at the previous instant
+  INIT_n,  // true at the first instant of the clock given as operand
   ARROW_n,
-  WHEN_n,      // the second operand is the clock
+  WHEN_n,  // the second operand is the clock
   AND_n,
   OR_n,
   XOR_n,
@@ -51,15 +50,15 @@ enum OperatorCode {
   SLASH_n,
   TIMES_n,
   POWER_n,
-  IF_n,        // condition, then-branch, else-branch
+  IF_n,  // condition, then-branch, else-branch
   TUPLE_n,
-  NOR_n,       // none of the operands holds
-  DIESE_n,     // at most one operand holds
-  EXACTONE,    // exactly one operand holds
-  RCL_n,       // real linear combination: fraction coefficients and constant
-  ICL_n,       // integer linear combination: int coefficients and constant
-  PROJ_n,      // the extra-th member (from 1) of a tuple-valued operand
-  CALL_n,      // external function call; extra = the function's symbol
+  NOR_n,     // none of the operands holds
+  DIESE_n,   // at most one operand holds
+  EXACTONE,  // exactly one operand holds
+  RCL_n,     // real linear combination: fraction coefficients and constant
+  ICL_n,     // integer linear combination: int coefficients and constant
+  PROJ_n,    // the extra-th member (from 1) of a tuple-valued operand
+  CALL_n,    // external function call; extra = the function's symbol
   NB_OPERATOR_CODES
 };
 
@@ -74,8 +73,7 @@ inline bool is_nary_op(int op) { return op >= TUPLE_n && op <= EXACTONE; }
 inline bool is_lincomb_op(int op) { return op == RCL_n || op == ICL_n; }
 // Two nodes with swapped operands are the same node for these codes.
 inline bool is_commutative_op(int op) {
-  return op == AND_n || op == OR_n || op == XOR_n || op == EQUAL_n || op == NEQ_n ||
-         op == PLUS_n || op == TIMES_n;
+  return op == AND_n || op == OR_n || op == XOR_n || op == EQUAL_n || op == NEQ_n || op == PLUS_n || op == TIMES_n;
 }
 
 // A fresh mark: 1, 2, 3 ... within a process. Marks serve both as visit marks
@@ -91,21 +89,21 @@ struct ExpAttribute {
 // One node of the expression network. Nodes are shared freely; the network
 // that made a node owns it (Net::new_node).
 class Exp {
-public:
-  EcType* type_memo;          // null = not computed yet; type_in_progress() while computing
-  int clock_memo;             // clock symbol; -1 = not computed yet
-  int mark;                   // visit mark
+ public:
+  EcType* type_memo;                     // null = not computed yet; type_in_progress() while computing
+  int clock_memo;                        // clock symbol; -1 = not computed yet
+  int mark;                              // visit mark
   std::vector<ExpAttribute> attributes;  // descending key order
-  int number;                 // 0 outside the normalised node list; else 1 or the class number
-  int ident;                  // symbol the node stands for or is named after; 0 = none
+  int number;                            // 0 outside the normalised node list; else 1 or the class number
+  int ident;                             // symbol the node stands for or is named after; 0 = none
   OperatorCode op;
   int arity;
-  std::vector<Exp*> args;     // the arity operands
-  int extra;                  // PROJ_n member index (from 1) or CALL_n function symbol
-  std::vector<int> int_coefs;  // ICL_n only
-  int int_const;              // ICL_n only
+  std::vector<Exp*> args;          // the arity operands
+  int extra;                       // PROJ_n member index (from 1) or CALL_n function symbol
+  std::vector<int> int_coefs;      // ICL_n only
+  int int_const;                   // ICL_n only
   std::vector<Fract> fract_coefs;  // RCL_n only
-  Fract fract_const;          // RCL_n only; 0/1 otherwise
+  Fract fract_const;               // RCL_n only; 0/1 otherwise
   // Creation order of the node (1, 2, ...): a deterministic stand-in for the
   // node's address wherever nodes are ordered or hashed.
   uint64_t serial;
@@ -115,7 +113,7 @@ public:
   Exp(OperatorCode op, Exp* a, int k);  // PROJ_n (k = index) or CALL_n (k = function)
   Exp(OperatorCode op, Exp* a, Exp* b);
   Exp(OperatorCode op, Exp* a, Exp* b, Exp* c);
-  Exp(OperatorCode op, CountedList* list);             // list of Exp*, in list order
+  Exp(OperatorCode op, CountedList* list);                // list of Exp*, in list order
   Exp(OperatorCode op, int count, Exp* const* operands);  // operands copied
   // RCL_n: operands and coefficients are copied into new arrays.
   Exp(OperatorCode op, int count, Exp* const* operands, const Fract* coefs, Fract constant);
@@ -138,7 +136,8 @@ public:
   void* find_attribute(int key) const;
   intptr_t get_attribute(int key) const;
   void set_attribute(int key, intptr_t value);
-  template <class T> void set_attribute(int key, T* p) {
+  template <class T>
+  void set_attribute(int key, T* p) {
     set_attribute(key, reinterpret_cast<intptr_t>(p));
   }
 
@@ -152,11 +151,11 @@ public:
   void Iprint(PtyStream* out, const SymbolTable* symbols, int key);
   void Iprint_def(PtyStream* out, const SymbolTable* symbols, int key);
 
-private:
+ private:
   void init_blank();
   void set_operands(int count, Exp* const* operands);
-  template <class P> void print_layout(PtyStream* out, const SymbolTable* symbols, bool guarded,
-                                       P print_operand) const;
+  template <class P>
+  void print_layout(PtyStream* out, const SymbolTable* symbols, bool guarded, P print_operand) const;
 };
 
 // The distinguished type memo of a node whose type is being computed.
@@ -164,18 +163,18 @@ EcType* type_in_progress();
 
 // An interned type: two types are equal exactly when their records are.
 class EcType {
-public:
-  int number;              // 0 for base and undeclared named types, else 1, 2, ... by declaration
-  ItemList* constants;     // symbols of the constants declared with this type
-  int nb_enums;            // enumerated constants, indexed by their index
+ public:
+  int number;           // 0 for base and undeclared named types, else 1, 2, ... by declaration
+  ItemList* constants;  // symbols of the constants declared with this type
+  int nb_enums;         // enumerated constants, indexed by their index
   std::vector<class IdentInfo*> enums;
-  int tuple;               // 1 for a tuple type
-  int name_sym;            // the name symbol (non-tuple types)
-  ItemList* members;       // member names in order (tuple types); see name()
-  EcType* next;            // next record of the Net's type list
+  int tuple;          // 1 for a tuple type
+  int name_sym;       // the name symbol (non-tuple types)
+  ItemList* members;  // member names in order (tuple types); see name()
+  EcType* next;       // next record of the Net's type list
 
-  EcType(int name_sym, EcType* next);        // a named type
-  EcType(ItemList* members, EcType* next);   // a tuple type
+  EcType(int name_sym, EcType* next);       // a named type
+  EcType(ItemList* members, EcType* next);  // a tuple type
   EcType(const EcType&) = delete;
   EcType& operator=(const EcType&) = delete;
 
@@ -191,7 +190,7 @@ public:
 // An entry of the identifier table: a variable or constant (IdentInfo) or an
 // external function (FuncInfo). The tag tells them apart.
 class NetEntry {
-public:
+ public:
   enum Tag { IDENT, FUNC };
   Tag entry_tag;
   explicit NetEntry(Tag t) : entry_tag(t) {}
@@ -199,7 +198,7 @@ public:
 
 // What the network knows of one identifier.
 class IdentInfo : public NetEntry {
-public:
+ public:
   enum Kind {
     INPUT = 0,
     OUTPUT = 1,
@@ -221,10 +220,10 @@ public:
   // list (DECLARED_CONST, ENUM_CONST); the ItemList* of the names defined
   // together by a tuple equation (OUTPUT, LOCAL; null otherwise).
   intptr_t value;
-  Exp* definition;  // null until defined
-  Exp* ref;         // the leaf standing for the identifier (null for assertions)
+  Exp* definition;    // null until defined
+  Exp* ref;           // the leaf standing for the identifier (null for assertions)
   intptr_t reserved;  // always 0
-  int index;        // -1 until set; rank among inputs, outputs or locals; enum index
+  int index;          // -1 until set; rank among inputs, outputs or locals; enum index
 
   IdentInfo(int symbol, int kind, EcType* type, int clock);
 
@@ -242,7 +241,7 @@ public:
 
 // An external function.
 class FuncInfo : public NetEntry {
-public:
+ public:
   int kind;             // 0 = one result, 1 = several results (a tuple type)
   int position;         // 0-based position in the list of its kind
   EcType* param_type;   // a tuple type when there are several parameters
@@ -250,13 +249,12 @@ public:
   ItemList* params;     // name and type symbols alternating, as declared
   ItemList* results;
 
-  FuncInfo(int kind, int position, EcType* param_type, EcType* result_type, ItemList* params,
-           ItemList* results);
+  FuncInfo(int kind, int position, EcType* param_type, EcType* result_type, ItemList* params, ItemList* results);
 };
 
 // The entries indexed by symbol: a chunk array of NetEntry pointers.
 class IdentTable : public ChunkArray {
-public:
+ public:
   explicit IdentTable(int chunk_size) : ChunkArray(chunk_size) {}
 
   NetEntry* get(int i) const { return static_cast<NetEntry*>(ChunkArray::get(i)); }  // null when empty
@@ -265,7 +263,7 @@ public:
 
 // One ec program.
 class Net {
-public:
+ public:
   static const int IDENT_CHUNK = 200;
 
   EcType* bool_t;
@@ -314,8 +312,7 @@ public:
   void declare_type(int symbol);
   void declare_enum_type(int symbol, ItemList* constants);
   void declare_const(int symbol, EcType* type, int clock);
-  void declare_function(int symbol, EcType* param_type, EcType* result_type, ItemList* params,
-                        ItemList* results);
+  void declare_function(int symbol, EcType* param_type, EcType* result_type, ItemList* params, ItemList* results);
   void declare_input(int symbol, EcType* type, int clock);
   void declare_output(int symbol, EcType* type, int clock);
   void declare_local(int symbol, EcType* type, int clock);
@@ -360,7 +357,8 @@ public:
 
   // A new node owned by this network, made by the Exp constructor that
   // takes these arguments; it lives as long as the network.
-  template <class... Args> Exp* new_node(Args&&... args) {
+  template <class... Args>
+  Exp* new_node(Args&&... args) {
     nodes_.push_back(std::make_unique<Exp>(std::forward<Args>(args)...));
     return nodes_.back().get();
   }
@@ -371,9 +369,7 @@ public:
   Exp* make_binary(OperatorCode op, Exp* a, Exp* b) { return new_node(op, a, b); }
   Exp* make_ternary(OperatorCode op, Exp* a, Exp* b, Exp* c) { return new_node(op, a, b, c); }
   Exp* make_nary(OperatorCode op, CountedList* list) { return new_node(op, list); }
-  Exp* make_nary(OperatorCode op, int count, Exp* const* operands) {
-    return new_node(op, count, operands);
-  }
+  Exp* make_nary(OperatorCode op, int count, Exp* const* operands) { return new_node(op, count, operands); }
 
   // Type and clock of any node, memoised in the node.
   EcType* type(Exp* e);
@@ -384,7 +380,7 @@ public:
   // Writes a type as ec text: its name, or "(t1, t2)" for a tuple type.
   void print_type(PtyStream* out, const EcType* t);
 
-private:
+ private:
   // Everything the network made, for as long as it lives.
   std::vector<std::unique_ptr<Exp>> nodes_;
   std::vector<std::unique_ptr<EcType>> type_store_;
@@ -397,5 +393,3 @@ private:
   IdentInfo* declare_variable(int symbol, int kind, EcType* type, int clock);
   Exp* literal(int symbol, int kind, EcType* type);
 };
-
-#endif

@@ -110,8 +110,7 @@ Exp* NormNet::clock_node(int k) {
   if (slot == CLOCK_IN_PROGRESS) fatal_error("NormNet::normalise : clock '%s' depends on itself", ident_name(k));
   if (slot) return slot;
   IdentInfo* v = ident_info(k);
-  if (!v || !v->ref)
-    fatal_error("NormNet::normalise : clock '%s' is not a declared variable", ident_name(k));
+  if (!v || !v->ref) fatal_error("NormNet::normalise : clock '%s' is not a declared variable", ident_name(k));
   if (v->clock == base_clock()) return slot = v->ref;
   slot = CLOCK_IN_PROGRESS;
   Exp* outer = clock_node(v->clock);
@@ -230,8 +229,7 @@ Exp* NormNet::through_ref(Exp* e) {
   if (e->op != ECREF_n) return e;
   // Minimisation asks for every operand of every node: a resolved chain is
   // answered without going back to the identifier table.
-  if (e->ident >= 0 && e->ident < static_cast<int>(resolved.size()) && resolved[e->ident])
-    return resolved[e->ident];
+  if (e->ident >= 0 && e->ident < static_cast<int>(resolved.size()) && resolved[e->ident]) return resolved[e->ident];
   IdentInfo* info = ident_info(e->ident);
   if (!info || (info->kind != IdentInfo::OUTPUT && info->kind != IdentInfo::LOCAL))
     internal_error("file 'net_norm':\nNormNet::through_ref (%s) 'ECREF_n' must be OUTPUT or LOCAL\n",
@@ -249,8 +247,7 @@ void NormNet::resolve_references() {
 
 Exp* NormNet::final_node(Exp* e) {
   Exp* t = through_ref(e);
-  if (t->number != 0 && t->number < static_cast<int>(representatives.size()) &&
-      representatives[t->number])
+  if (t->number != 0 && t->number < static_cast<int>(representatives.size()) && representatives[t->number])
     return representatives[t->number];
   return t;
 }

@@ -4,8 +4,7 @@
 // IF_n(clock, value, bottom). Minimisation merges the nodes that compute the
 // same function of the same operands (partition refinement); each class ends
 // as one final node, entered into the builder.
-#ifndef ECLIB_NET_NORM_H
-#define ECLIB_NET_NORM_H
+#pragma once
 
 #include <deque>
 #include <vector>
@@ -14,27 +13,27 @@
 #include "eclib/netctr.h"
 
 class NormNet : public Net {
-public:
+ public:
   // One member of a class list.
   struct ClassCell {
     Exp* node;
     ClassCell* next;
   };
 
-  int mode;         // 0 = minimise, 3 = keep every node as its own class
-  NetCtr builder;   // owner: this network
+  int mode;        // 0 = minimise, 3 = keep every node as its own class
+  NetCtr builder;  // owner: this network
   // Indexed by symbol (size: number of symbols + 1 when normalisation starts).
-  std::vector<Exp*> init_nodes;    // INIT_n node of each clock
-  std::vector<Exp*> clock_nodes;   // clock node of each clock
-  std::vector<Exp*> normal_defs;   // normalised definition of outputs, locals, assertions
-  std::vector<Exp*> clocked_defs;  // the same, as IF_n(clock, definition, bottom) off the base clock
-  std::vector<Exp*> nodes;         // normalised nodes in creation order (the newest last)
-  int node_count = 0;              // nodes created
-  int simplify;                    // 1 = simplify Boolean operators while creating nodes
-  int request_count = 0;           // creations asked for
-  std::vector<ClassCell*> classes;      // index 1..class_count: the class lists
-  std::deque<ClassCell> class_cells;    // the cells of every class list
-  std::vector<Exp*> representatives;    // index 1..class_count: the final nodes
+  std::vector<Exp*> init_nodes;       // INIT_n node of each clock
+  std::vector<Exp*> clock_nodes;      // clock node of each clock
+  std::vector<Exp*> normal_defs;      // normalised definition of outputs, locals, assertions
+  std::vector<Exp*> clocked_defs;     // the same, as IF_n(clock, definition, bottom) off the base clock
+  std::vector<Exp*> nodes;            // normalised nodes in creation order (the newest last)
+  int node_count = 0;                 // nodes created
+  int simplify;                       // 1 = simplify Boolean operators while creating nodes
+  int request_count = 0;              // creations asked for
+  std::vector<ClassCell*> classes;    // index 1..class_count: the class lists
+  std::deque<ClassCell> class_cells;  // the cells of every class list
+  std::vector<Exp*> representatives;  // index 1..class_count: the final nodes
   int class_count = 1;
 
   NormNet(SymbolTable* symbols, int mode, int simplify);
@@ -51,9 +50,9 @@ public:
   // The final node standing for a normalised node, reference or leaf.
   Exp* final_node(Exp* e);
 
-private:
-  std::vector<Exp*> resolved;     // through_ref of each output's and local's reference
-  std::vector<char> resolving;    // copy chains being followed
+ private:
+  std::vector<Exp*> resolved;   // through_ref of each output's and local's reference
+  std::vector<char> resolving;  // copy chains being followed
 
   Exp* make_node(OperatorCode op, int arity, Exp* const* operands, int extra = 0);
   Exp* make1(OperatorCode op, Exp* a) { return make_node(op, 1, &a); }
@@ -75,5 +74,3 @@ private:
   void build_representatives();
   void check_cycles();
 };
-
-#endif

@@ -10,8 +10,15 @@ EcType* Net::type(Exp* e) {
   e->type_memo = type_in_progress();
   EcType* t;
   switch (e->op) {
-    case EQUAL_n: case NEQ_n: case GTE_n: case GT_n: case LTE_n: case LT_n:
-    case NOR_n: case DIESE_n: case EXACTONE:
+    case EQUAL_n:
+    case NEQ_n:
+    case GTE_n:
+    case GT_n:
+    case LTE_n:
+    case LT_n:
+    case NOR_n:
+    case DIESE_n:
+    case EXACTONE:
       t = bool_t;
       break;
     case IF_n:
@@ -20,8 +27,7 @@ EcType* Net::type(Exp* e) {
     case CALL_n: {
       FuncInfo* f = func_info(e->extra);
       if (!f) {
-        if (ident_info(e->extra))
-          fatal_error("Net::type : '%s' is called but is not a function", ident_name(e->extra));
+        if (ident_info(e->extra)) fatal_error("Net::type : '%s' is called but is not a function", ident_name(e->extra));
         fatal_error("Net::type : undeclared function '%s'", ident_name(e->extra));
       }
       t = f->result_type;
@@ -43,8 +49,7 @@ EcType* Net::type(Exp* e) {
       t = int_t;
       break;
     default:
-      if (e->arity < 1)
-        internal_error("file net_types:\nNet::type '%s' is not implemented\n", op_name(e->op));
+      if (e->arity < 1) internal_error("file net_types:\nNet::type '%s' is not implemented\n", op_name(e->op));
       t = type(e->args[0]);
       break;
   }

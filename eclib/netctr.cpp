@@ -16,9 +16,7 @@ NetCtr::NetCtr(Net* net) : owner(net) {
 
 unsigned NetCtr::unary_bucket(const Exp* a) { return identity(a) % NB_BUCKETS; }
 
-unsigned NetCtr::binary_bucket(const Exp* a, const Exp* b) {
-  return (identity(a) + identity(b)) % NB_BUCKETS;
-}
+unsigned NetCtr::binary_bucket(const Exp* a, const Exp* b) { return (identity(a) + identity(b)) % NB_BUCKETS; }
 
 unsigned NetCtr::ternary_bucket(const Exp* a, const Exp* b, const Exp* d) {
   return (identity(a) + identity(b) + identity(d)) % NB_BUCKETS;
@@ -35,9 +33,7 @@ void NetCtr::push(unsigned bucket, Exp* e) {
   buckets[bucket] = owner->list_cells().counted(list_word(e), buckets[bucket]);
 }
 
-Exp* NetCtr::int_const(int32_t k) {
-  return owner->int_literal(owner->symbol_table()->intern("%d", k));
-}
+Exp* NetCtr::int_const(int32_t k) { return owner->int_literal(owner->symbol_table()->intern("%d", k)); }
 
 Exp* NetCtr::real_const(float x) {
   return owner->real_literal(owner->symbol_table()->intern("%f", static_cast<double>(x)));
@@ -93,8 +89,7 @@ Exp* NetCtr::make_ternary(OperatorCode op, Exp* a, Exp* b, Exp* d) {
   unsigned bk = ternary_bucket(a, b, d);
   for (CountedList* c = buckets[bk]; c; c = c->next()) {
     Exp* e = c->ptr<Exp>();
-    if (e->op == op && e->arity == 3 && e->args[0] == a && e->args[1] == b && e->args[2] == d)
-      return e;
+    if (e->op == op && e->arity == 3 && e->args[0] == a && e->args[1] == b && e->args[2] == d) return e;
   }
   Exp* e = owner->new_node(op, a, b, d);
   push(bk, e);
@@ -125,9 +120,7 @@ template <class C, class Add>
 static int merge_terms(int count, Exp** operands, C* coefs, Add add) {
   std::vector<int> order(count);
   for (int i = 0; i < count; i++) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-    return operands[x]->serial < operands[y]->serial;
-  });
+  std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return operands[x]->serial < operands[y]->serial; });
   std::vector<Exp*> ops;
   std::vector<C> cs;
   for (int i : order) {
@@ -154,14 +147,12 @@ static Fract constant_of(const Exp* e, const Fract&) { return e->fract_const; }
 static int32_t constant_of(const Exp* e, int32_t) { return e->int_const; }
 
 template <class C, class Add>
-Exp* NetCtr::combination(OperatorCode op, int count, Exp** operands, C* coefs, C constant,
-                         Add add) {
+Exp* NetCtr::combination(OperatorCode op, int count, Exp** operands, C* coefs, C constant, Add add) {
   int n = merge_terms(count, operands, coefs, add);
   unsigned bk = nary_bucket(n, operands);
   for (CountedList* c = buckets[bk]; c; c = c->next()) {
     Exp* e = c->ptr<Exp>();
-    if (e->op != op || !same_operands(e, n, operands) || !(constant_of(e, constant) == constant))
-      continue;
+    if (e->op != op || !same_operands(e, n, operands) || !(constant_of(e, constant) == constant)) continue;
     const C* ec = coefs_of(e, coefs);
     if (std::equal(coefs, coefs + n, ec)) return e;
   }
@@ -172,12 +163,10 @@ Exp* NetCtr::combination(OperatorCode op, int count, Exp** operands, C* coefs, C
 
 Exp* NetCtr::operator()(OperatorCode op, int count, Exp** operands, Fract* coefs, Fract constant) {
   if (op != RCL_n) internal_error("NetCtr::operator() RCL_n was expected");
-  return combination(op, count, operands, coefs, constant,
-                     [](const Fract& x, const Fract& y) { return x + y; });
+  return combination(op, count, operands, coefs, constant, [](const Fract& x, const Fract& y) { return x + y; });
 }
 
-Exp* NetCtr::operator()(OperatorCode op, int count, Exp** operands, int32_t* coefs,
-                        int32_t constant) {
+Exp* NetCtr::operator()(OperatorCode op, int count, Exp** operands, int32_t* coefs, int32_t constant) {
   if (op != ICL_n) internal_error("NetCtr::operator() ICL_n was expected");
   return combination(op, count, operands, coefs, constant, [](int32_t x, int32_t y) {
     return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y));
@@ -187,8 +176,7 @@ Exp* NetCtr::operator()(OperatorCode op, int count, Exp** operands, int32_t* coe
 Exp* NetCtr::new_exp() { return owner->new_node(); }
 
 void NetCtr::update(Exp* target, Exp* source) {
-  if (target->op != ERROR_n)
-    internal_error("file 'netctr':\nbuild_net : NetCtr::update : already updated expression");
+  if (target->op != ERROR_n) internal_error("file 'netctr':\nbuild_net : NetCtr::update : already updated expression");
   uint64_t serial = target->serial;
   target->type_memo = source->type_memo;
   target->clock_memo = source->clock_memo;
@@ -219,7 +207,6 @@ void NetCtr::put_in_hash_tab(Exp* e) {
   else if (is_nary_op(op))
     bk = nary_bucket(e->arity, e->args.data());
   else
-    internal_error("file 'netctr' :\nNetCtr::put_in_hash_tab : unexpected '%s' expression",
-                   op_name(op));
+    internal_error("file 'netctr' :\nNetCtr::put_in_hash_tab : unexpected '%s' expression", op_name(op));
   push(bk, e);
 }

@@ -1,8 +1,7 @@
 // Hash-consing builder of expression nodes: asking twice for the same operator
 // over the same operand objects gives the same node, so equal sub-expressions
 // of the normalised network are one node and compare by identity.
-#ifndef ECLIB_NETCTR_H
-#define ECLIB_NETCTR_H
+#pragma once
 
 #include <cstdint>
 
@@ -11,7 +10,7 @@
 #include "eclib/net.h"
 
 class NetCtr {
-public:
+ public:
   static const int NB_BUCKETS = 5041;
 
   CountedList* buckets[NB_BUCKETS];  // chains of Exp*, the newest node first
@@ -60,12 +59,10 @@ public:
   static unsigned ternary_bucket(const Exp* a, const Exp* b, const Exp* d);
   static unsigned nary_bucket(int count, Exp* const* operands);
 
-private:
+ private:
   void push(unsigned bucket, Exp* e);
   Exp* find_unary(OperatorCode op, Exp* a, int k, unsigned bucket) const;
   // Both forms of operator(): merge the terms, then find or make the node.
   template <class C, class Add>
   Exp* combination(OperatorCode op, int count, Exp** operands, C* coefs, C constant, Add add);
 };
-
-#endif

@@ -53,17 +53,14 @@ Exp* NetSemantic::rewrite(Exp* e) {
       return e;
     case MINUS_n:
       if (xi && yi)
-        return builder->int_const(
-            wrap(static_cast<uint32_t>(int_value(x)) - static_cast<uint32_t>(int_value(y))));
+        return builder->int_const(wrap(static_cast<uint32_t>(int_value(x)) - static_cast<uint32_t>(int_value(y))));
       if (xr && yr) return builder->real_const(real_value(x) - real_value(y));
-      if ((xi && int_value(x) == 0) || (xr && real_value(x) == 0.0f))
-        return builder->make_unary(UMINUS_n, y);
+      if ((xi && int_value(x) == 0) || (xr && real_value(x) == 0.0f)) return builder->make_unary(UMINUS_n, y);
       if ((yi && int_value(y) == 0) || (yr && real_value(y) == 0.0f)) return x;
       return e;
     case PLUS_n:
       if (xi && yi)
-        return builder->int_const(
-            wrap(static_cast<uint32_t>(int_value(x)) + static_cast<uint32_t>(int_value(y))));
+        return builder->int_const(wrap(static_cast<uint32_t>(int_value(x)) + static_cast<uint32_t>(int_value(y))));
       if (xr && yr) return builder->real_const(real_value(x) + real_value(y));
       if (xi && int_value(x) == 0) return y;
       if (yi && int_value(y) == 0) return x;

@@ -2,19 +2,18 @@
 // rebuilds a node from rewritten operands and hands it to apply, which
 // returns an equivalent, simpler node. The default rewrite folds constant
 // integer comparisons and constant sums and differences.
-#ifndef ECLIB_NETSEMANTIC_H
-#define ECLIB_NETSEMANTIC_H
+#pragma once
 
 #include "eclib/lists.h"
 #include "eclib/net.h"
 #include "eclib/netctr.h"
 
 class NetSemantic {
-public:
+ public:
   NetCtr* builder;
-  Net* net;                        // the builder's owner
+  Net* net;                           // the builder's owner
   CountedList* equalities = nullptr;  // EQUAL_n(result, node) of each changing rewrite, newest first
-  int record;                      // 1 = record the equalities
+  int record;                         // 1 = record the equalities
 
   NetSemantic(NetCtr* builder, int record);
   NetSemantic(const NetSemantic&) = delete;
@@ -34,5 +33,3 @@ public:
   int32_t int_value(const Exp* e) const;
   float real_value(const Exp* e) const;
 };
-
-#endif

@@ -11,16 +11,13 @@
 
 PNetInterface::PNetInterface() : info_key(new_mark()) {}
 
-PNetInterface::PNetInterface(const char* file_name, const EcLoadOptions& options)
-    : info_key(new_mark()) {
-  if (load(file_name, options) != 0)
-    throw EcError(EcErrorKind::User, "syntax errors...\n");
+PNetInterface::PNetInterface(const char* file_name, const EcLoadOptions& options) : info_key(new_mark()) {
+  if (load(file_name, options) != 0) throw EcError(EcErrorKind::User, "syntax errors...\n");
 }
 
 int PNetInterface::load(const char* file_name, const EcLoadOptions& options) {
   symbols = std::make_unique<SymbolTable>();
-  net = std::make_unique<NormNet>(symbols.get(), options.no_minimisation ? 3 : 0,
-                                  options.simplify ? 1 : 0);
+  net = std::make_unique<NormNet>(symbols.get(), options.no_minimisation ? 3 : 0, options.simplify ? 1 : 0);
   EcReader reader(net.get(), symbols.get(), options.parser_max_depth);
   if (reader.read(file_name, options.grammar) != 0) return 1;
   net->normalise_and_minimise();
@@ -47,9 +44,7 @@ int PNetInterface::load(const char* file_name, const EcLoadOptions& options) {
 // ---------------------------------------------------------------------------
 // Registration and information
 
-PNetExpInfo* PNetInterface::find_info(Exp* e) const {
-  return static_cast<PNetExpInfo*>(e->find_attribute(info_key));
-}
+PNetExpInfo* PNetInterface::find_info(Exp* e) const { return static_cast<PNetExpInfo*>(e->find_attribute(info_key)); }
 
 PNetExpInfo* PNetInterface::info(Exp* e) {
   PNetExpInfo* i = find_info(e);
@@ -104,9 +99,7 @@ int PNetInterface::bdd_arg_index(Exp* e) const {
 // ---------------------------------------------------------------------------
 // Atoms
 
-bool PNetInterface::is_statevar(Exp* e) {
-  return (e->op == INIT_n || e->op == LAST_n) && type(e) == bool_type();
-}
+bool PNetInterface::is_statevar(Exp* e) { return (e->op == INIT_n || e->op == LAST_n) && type(e) == bool_type(); }
 
 bool PNetInterface::is_comparison(Exp* e) {
   switch (e->op) {

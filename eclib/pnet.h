@@ -3,8 +3,7 @@
 // outputs, locals and assertions, and on request the numbering of the Boolean
 // atoms (state variables and conditions) that the verifier turns into BDD
 // variables.
-#ifndef ECLIB_PNET_H
-#define ECLIB_PNET_H
+#pragma once
 
 #include <deque>
 #include <memory>
@@ -26,7 +25,7 @@ struct PNetExpInfo {
   ItemList* output_indices = nullptr;  // outputs whose final node this is, newest first
   ItemList* local_indices = nullptr;   // locals whose final node this is, newest first
   int input_index = 0;
-  int assertion_index = 0;             // the last assertion sharing the node
+  int assertion_index = 0;  // the last assertion sharing the node
 };
 
 // How a file is loaded.
@@ -38,7 +37,7 @@ struct EcLoadOptions {
 };
 
 class PNetInterface {
-public:
+ public:
   std::unique_ptr<SymbolTable> symbols;  // the names of the loaded program
   std::unique_ptr<NormNet> net;
 
@@ -74,7 +73,7 @@ public:
   // Filled by the verifier for its counter-model programs; left empty here.
   CountedList* extra_memories = nullptr;  // newest first
   int nb_memories = 0;
-  std::vector<int> in_names;   // symbols, one per memory
+  std::vector<int> in_names;  // symbols, one per memory
   std::vector<int> out_names;
   std::vector<int> pre_names;
 
@@ -138,9 +137,9 @@ public:
   void print_exp(Exp* e) { net->print_exp(e); }
 
   // Atom tests on a final node.
-  bool is_statevar(Exp* e);   // bool INIT_n or LAST_n
-  bool is_comparison(Exp* e); // ordering, or (in)equality of non-Boolean operands
-  bool is_cond(Exp* e);       // bool INPUT_n, CALL_n, PROJ_n, or a comparison
+  bool is_statevar(Exp* e);    // bool INIT_n or LAST_n
+  bool is_comparison(Exp* e);  // ordering, or (in)equality of non-Boolean operands
+  bool is_cond(Exp* e);        // bool INPUT_n, CALL_n, PROJ_n, or a comparison
 
   // Number of atom occurrences below the outputs and assertions, not counting
   // through memories; computed for every output and assertion.
@@ -154,9 +153,7 @@ public:
   void add_statevar(Exp* e);
   void add_cond(Exp* e);
 
-private:
+ private:
   std::deque<PNetExpInfo> info_store_;  // the records attached to the nodes
   ListCells cells_;
 };
-
-#endif

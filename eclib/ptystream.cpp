@@ -50,9 +50,7 @@ const char* PtyStream::shown_name() const {
   return "?";
 }
 
-void PtyStream::write_failed() const {
-  throw_user_error("can't write file '%s'\n", shown_name());
-}
+void PtyStream::write_failed() const { throw_user_error("can't write file '%s'\n", shown_name()); }
 
 void PtyStream::write(const char* text, size_t len) {
   if (len > 0 && (!fp || std::fwrite(text, 1, len, fp) != len)) write_failed();

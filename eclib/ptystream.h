@@ -1,8 +1,7 @@
 // An output stream with an indentation depth and a line width: every explicit
 // line break is followed by the indentation, and a piece of text that would
 // reach the width starts on a fresh line.
-#ifndef ECLIB_PTYSTREAM_H
-#define ECLIB_PTYSTREAM_H
+#pragma once
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,7 @@ struct MemoryBuffer {
 };
 
 class PtyStream {
-public:
+ public:
   FILE* fp;               // the output stream
   const char* file_name;  // name it was opened under, or null
   std::string unit;       // one level of indentation, three blanks by default
@@ -53,12 +52,10 @@ public:
   void flush();
   FILE* file() const { return fp; }
 
-private:
+ private:
   void piece(const char* text, size_t len);
   void write(const char* text, size_t len);
   [[noreturn]] void write_failed() const;
   bool close_file();  // false when the flush or the close failed
   const char* shown_name() const;
 };
-
-#endif

@@ -7,8 +7,14 @@
 #include <vector>
 
 StringHashTable::StringHashTable(int size)
-    : buckets(new StringHashEntry*[size]()), size(size), nb_strings(0), occupied(0),
-      longest_chain(0), block(nullptr), free_bytes(0), next_free(nullptr) {}
+    : buckets(new StringHashEntry*[size]()),
+      size(size),
+      nb_strings(0),
+      occupied(0),
+      longest_chain(0),
+      block(nullptr),
+      free_bytes(0),
+      next_free(nullptr) {}
 
 StringHashTable::~StringHashTable() {
   for (int i = 0; i < size; ++i) {
@@ -84,8 +90,7 @@ StringHashEntry* StringHashTable::insert(const char* text) {
 }
 
 ChunkArray::ChunkArray(int chunk_size, int base)
-    : slots(new void*[chunk_size]()), chunk_size(chunk_size), next(nullptr), highest(-1),
-      base(base) {}
+    : slots(new void*[chunk_size]()), chunk_size(chunk_size), next(nullptr), highest(-1), base(base) {}
 
 ChunkArray::~ChunkArray() {
   delete[] slots;
@@ -122,8 +127,7 @@ void* ChunkArray::get(int i) const {
 namespace {
 
 // Formats into a buffer of `small` bytes, or into `large` when the text is longer.
-const char* format_name(char* small, size_t size, std::vector<char>& large, const char* format,
-                        va_list args) {
+const char* format_name(char* small, size_t size, std::vector<char>& large, const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   int n = std::vsnprintf(small, size, format, args);
@@ -168,6 +172,4 @@ int SymbolTable::lookup(const char* format, ...) {
   return e ? e->index : 0;
 }
 
-const char* SymbolTable::name(int symbol) const {
-  return static_cast<const char*>(names.get(symbol - 1));
-}
+const char* SymbolTable::name(int symbol) const { return static_cast<const char*>(names.get(symbol - 1)); }

@@ -1,27 +1,26 @@
 // Interning of strings: a hash table that stores each distinct text once,
 // and the symbol table that numbers names from 1.
-#ifndef ECLIB_SYMTAB_H
-#define ECLIB_SYMTAB_H
+#pragma once
 
 #include <cstddef>
 
 struct StringHashEntry {
-  const char* string;      // the stored copy of the text
-  int index;               // 1-based insertion number
-  StringHashEntry* next;   // next entry of the bucket's chain
+  const char* string;     // the stored copy of the text
+  int index;              // 1-based insertion number
+  StringHashEntry* next;  // next entry of the bucket's chain
 };
 
 class StringHashTable {
-public:
+ public:
   static const int BLOCK_SIZE = 16384;  // texts are copied into blocks of this size
 
   StringHashEntry** buckets;
-  int size;            // number of buckets
+  int size;  // number of buckets
   int nb_strings;
-  int occupied;        // buckets holding at least one entry
-  int longest_chain;   // statistics only
-  char* block;         // current string block; its first word links to the previous one
-  int free_bytes;      // bytes left in the current block
+  int occupied;       // buckets holding at least one entry
+  int longest_chain;  // statistics only
+  char* block;        // current string block; its first word links to the previous one
+  int free_bytes;     // bytes left in the current block
   char* next_free;
 
   explicit StringHashTable(int size);
@@ -30,16 +29,16 @@ public:
   ~StringHashTable();
 
   unsigned hash(const char* text) const;
-  StringHashEntry* insert(const char* text);   // the entry, created when absent
+  StringHashEntry* insert(const char* text);      // the entry, created when absent
   StringHashEntry* find(const char* text) const;  // the entry or null
 
-private:
+ private:
   const char* store(const char* text, size_t len);
 };
 
 // A growable array of pointers made of chained chunks of equal size.
 class ChunkArray {
-public:
+ public:
   void** slots;
   int chunk_size;
   ChunkArray* next;  // the next chunk, created on demand
@@ -51,12 +50,12 @@ public:
   ChunkArray& operator=(const ChunkArray&) = delete;
   ~ChunkArray();
 
-  void set(int i, void* value);   // creates chunks up to i when needed
-  void* get(int i) const;         // null when never set
+  void set(int i, void* value);  // creates chunks up to i when needed
+  void* get(int i) const;        // null when never set
 };
 
 class SymbolTable {
-public:
+ public:
   static const int HASH_SIZE = 5041;
   static const int CHUNK_SIZE = 1000;
   static const int NAME_BUFFER = 1024;
@@ -77,5 +76,3 @@ public:
   const char* name(int symbol) const;  // symbol is 1-based
   int size() const { return nb_symbols; }
 };
-
-#endif

@@ -8,7 +8,9 @@
 namespace intpoly {
 
 WorkMatrix::WorkMatrix(int rows, int columns)
-    : rows_(rows), columns_(columns), data_(new std::int64_t[static_cast<std::size_t>(rows) * columns]),
+    : rows_(rows),
+      columns_(columns),
+      data_(new std::int64_t[static_cast<std::size_t>(rows) * columns]),
       row_ptr_(new std::int64_t*[rows]) {
   for (int i = 0; i < rows; ++i) row_ptr_[i] = data_.get() + static_cast<std::size_t>(i) * columns;
 }
@@ -48,9 +50,12 @@ void sort_rays(WorkMatrix& rays, int nb_rays, int p, int& z, int& q) {
   int lo = 0, mid = 0, hi = nb_rays;
   while (mid < hi) {
     const std::int64_t v = rays[mid][p];
-    if (v == 0) rays.swap_rows(lo++, mid++);
-    else if (v > 0) ++mid;
-    else rays.swap_rows(mid, --hi);
+    if (v == 0)
+      rays.swap_rows(lo++, mid++);
+    else if (v > 0)
+      ++mid;
+    else
+      rays.swap_rows(mid, --hi);
   }
   z = lo;
   q = hi;

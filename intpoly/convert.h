@@ -17,7 +17,7 @@ void polyhedron_convert(const IntMatrix& m, IntMatrix& result, int from_frame);
 // The working rows of the conversion: 64-bit values (products formed in 128 bits and
 // checked), reached through row pointers so that rows are exchanged by pointer.
 class WorkMatrix {
-public:
+ public:
   WorkMatrix(int rows, int columns);
   int rows() const { return rows_; }
   int columns() const { return columns_; }
@@ -25,7 +25,7 @@ public:
   const std::int64_t* operator[](int i) const { return row_ptr_[i]; }
   void swap_rows(int i, int j) { std::swap(row_ptr_[i], row_ptr_[j]); }
 
-private:
+ private:
   int rows_, columns_;
   std::unique_ptr<std::int64_t[]> data_;
   std::unique_ptr<std::int64_t*[]> row_ptr_;

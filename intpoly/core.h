@@ -24,13 +24,13 @@ namespace intpoly {
 // An error of the package: the exact text the program prints (on standard error)
 // and the exit code it ends with.
 class Error : public std::exception {
-public:
+ public:
   Error(std::string text, int exit_code) : text_(std::move(text)), exit_code_(exit_code) {}
   const char* what() const noexcept override { return text_.c_str(); }
   const std::string& text() const noexcept { return text_; }
   int exit_code() const noexcept { return exit_code_; }
 
-private:
+ private:
   std::string text_;
   int exit_code_;
 };
@@ -49,7 +49,7 @@ inline int to_int(std::int64_t v) {
 }
 
 class IntVector {
-public:
+ public:
   IntVector() = default;
   explicit IntVector(int size);  // values not initialised
   IntVector(std::initializer_list<int> values);
@@ -71,7 +71,7 @@ public:
   // The size, then the values, each read with "%d".
   void read(std::FILE* in = stdin);
 
-private:
+ private:
   int size_ = 0;
   std::unique_ptr<int[]> values_;
 };
@@ -79,7 +79,7 @@ private:
 // A block of rows × columns ints reached through an array of row pointers:
 // exchanging two rows exchanges their pointers. Copies are deep.
 class IntMatrix {
-public:
+ public:
   IntMatrix() = default;
   IntMatrix(int rows, int columns);  // values not initialised
   IntMatrix(int rows, int columns, const int* const* values);
@@ -113,7 +113,7 @@ public:
   // The empty constraint system of `columns` columns: x_1 = 0, x_1 - 1 = 0, sentinel.
   static IntMatrix empty_system(int columns);
 
-private:
+ private:
   int rows_ = 0;
   int columns_ = 0;
   std::unique_ptr<int[]> data_;

@@ -52,8 +52,10 @@ void IntVector::read(std::FILE* in) {
 }
 
 IntMatrix::IntMatrix(int rows, int columns)
-    : rows_(rows > 0 ? rows : 0), columns_(columns > 0 ? columns : 0),
-      data_(new int[static_cast<std::size_t>(rows_) * columns_]), row_ptr_(new int*[rows_]) {
+    : rows_(rows > 0 ? rows : 0),
+      columns_(columns > 0 ? columns : 0),
+      data_(new int[static_cast<std::size_t>(rows_) * columns_]),
+      row_ptr_(new int*[rows_]) {
   for (int i = 0; i < rows_; ++i) row_ptr_[i] = data_.get() + static_cast<std::size_t>(i) * columns_;
 }
 

@@ -6,7 +6,7 @@
 namespace intpoly {
 
 class Polyhedron {
-public:
+ public:
   // Takes m as the constraints (is_constraints) or as the frame; the frame is computed
   // at once from constraints, which decides emptiness. m must end with the sentinel row.
   Polyhedron(IntMatrix m, bool is_constraints);
@@ -65,7 +65,7 @@ public:
   // and the matrix when valid; flushed.
   void print(std::FILE* out = stdout) const;
 
-private:
+ private:
   Polyhedron() = default;
   // Marks the polyhedron empty: its constraints become the empty constraint system.
   void set_empty();

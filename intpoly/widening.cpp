@@ -140,7 +140,8 @@ Polyhedron Polyhedron::bounded_widening(Polyhedron& p1, Polyhedron& p2, const In
   const int nm = m.rows() - 1;
   IntMatrix list(nm + static_cast<int>(bounds.size()) + 1, c);
   for (int i = 0; i < nm; ++i) std::memcpy(list[i], m[i], sizeof(int) * c);
-  for (std::size_t b = 0; b < bounds.size(); ++b) std::memcpy(list[nm + static_cast<int>(b)], bounds[b].data(), sizeof(int) * c);
+  for (std::size_t b = 0; b < bounds.size(); ++b)
+    std::memcpy(list[nm + static_cast<int>(b)], bounds[b].data(), sizeof(int) * c);
   std::memcpy(list[list.rows() - 1], m[nm], sizeof(int) * c);
   return limited_widening(p1, p2, list);
 }

@@ -137,7 +137,7 @@ void ouvre_fichier() {
   traite_programme(program);
 }
 
-} // namespace
+}  // namespace
 
 int report_uncaught() {
   std::string rendered;
@@ -177,4 +177,4 @@ int demarrage() {
   return code;
 }
 
-} // namespace numeric::driver
+}  // namespace numeric::driver

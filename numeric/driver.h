@@ -16,4 +16,4 @@ int demarrage();
 // Call it only inside a catch block.
 int report_uncaught();
 
-} // namespace numeric::driver
+}  // namespace numeric::driver

@@ -13,14 +13,14 @@ namespace numeric {
 // Base of every exception thrown by the numeric code; `rendered()` is the text the
 // driver prints after "Uncaught exception: ".
 class Exception : public std::exception {
-public:
+ public:
   const char* what() const noexcept override { return rendered_.c_str(); }
   const std::string& rendered() const noexcept { return rendered_; }
 
-protected:
+ protected:
   explicit Exception(std::string rendered) : rendered_(std::move(rendered)) {}
 
-private:
+ private:
   std::string rendered_;
 };
 
@@ -30,48 +30,48 @@ std::string quoted(const std::string& text);
 
 // A failed internal check; the text names the module and the function.
 class Failure : public Exception {
-public:
+ public:
   explicit Failure(std::string text) : Exception("Failure(" + numeric::quoted(text) + ")"), text_(std::move(text)) {}
   const std::string& text() const noexcept { return text_; }
 
-private:
+ private:
   std::string text_;
 };
 
 // A search that found nothing.
 class NotFound : public Exception {
-public:
+ public:
   NotFound() : Exception("Not_found") {}
 };
 
 // An argument outside what an operation accepts; the text is fixed per operation.
 class InvalidArgument : public Exception {
-public:
+ public:
   explicit InvalidArgument(std::string text)
       : Exception("Invalid_argument(" + numeric::quoted(text) + ")"), text_(std::move(text)) {}
   const std::string& text() const noexcept { return text_; }
 
-private:
+ private:
   std::string text_;
 };
 
 // A failed operation on a file.
 class SysError : public Exception {
-public:
+ public:
   explicit SysError(std::string text) : Exception("Sys_error(" + numeric::quoted(text) + ")"), text_(std::move(text)) {}
   const std::string& text() const noexcept { return text_; }
 
-private:
+ private:
   std::string text_;
 };
 
 class DivisionByZero : public Exception {
-public:
+ public:
   DivisionByZero() : Exception("Division_by_zero") {}
 };
 
 class OutOfMemory : public Exception {
-public:
+ public:
   OutOfMemory() : Exception("Out of memory") {}
 };
 
@@ -79,7 +79,7 @@ public:
 // Printed as the name alone, or as "Name(a, b)" where string arguments are quoted
 // and any other argument is "_".
 class Control : public Exception {
-public:
+ public:
   struct Arg {
     bool is_string;
     std::string text;
@@ -90,9 +90,9 @@ public:
   static Arg string_arg(std::string s) { return {true, std::move(s)}; }
   static Arg other_arg() { return {false, {}}; }
 
-private:
+ private:
   static std::string render(const std::string& name, const std::vector<Arg>& args);
   std::string name_;
 };
 
-} // namespace numeric
+}  // namespace numeric

@@ -25,9 +25,7 @@ DialogItem* item_of(const String* params, const Cardinal* num_params) {
   char* end;
   errno = 0;
   long n = strtol(params[0], &end, 10);
-  if (errno || end == params[0] || *end || n < 0 ||
-      n >= static_cast<long>(dialog_items().size()))
-    return nullptr;
+  if (errno || end == params[0] || *end || n < 0 || n >= static_cast<long>(dialog_items().size())) return nullptr;
   return dialog_items()[n];
 }
 
@@ -89,8 +87,8 @@ void DialogItem::register_actions(XtAppContext app) {
   XtAppAddActions(app, actions, XtNumber(actions));
 }
 
-DialogItem::DialogItem(const char* name, Widget parent, FormItem* above, const char* label_,
-                       const char* initial_, XtCallbackProc callback, XtPointer client_)
+DialogItem::DialogItem(const char* name, Widget parent, FormItem* above, const char* label_, const char* initial_,
+                       XtCallbackProc callback, XtPointer client_)
     : FormItem(parent, above),
       label(label_),
       initial(initial_),
@@ -98,8 +96,8 @@ DialogItem::DialogItem(const char* name, Widget parent, FormItem* above, const c
       client(client_),
       number(static_cast<int>(dialog_items().size())) {
   dialog_items().push_back(this);
-  widget = XtVaCreateManagedWidget(name, dialogWidgetClass, parent, XtNlabel, label.c_str(),
-                                   XtNvalue, initial.c_str(), nullptr);
+  widget = XtVaCreateManagedWidget(name, dialogWidgetClass, parent, XtNlabel, label.c_str(), XtNvalue, initial.c_str(),
+                                   nullptr);
   XtVaSetValues(widget, XtNfromVert, above ? above->widget : nullptr, nullptr);
   label_child = XtNameToWidget(widget, "label");
   value_child = XtNameToWidget(widget, "value");
@@ -107,13 +105,12 @@ DialogItem::DialogItem(const char* name, Widget parent, FormItem* above, const c
   XtAddEventHandler(widget, LeaveWindowMask, False, on_leave, this);
   std::string n = std::to_string(number);
   if (value_child)
-    XtOverrideTranslations(value_child, XtParseTranslationTable(
-                                            ("\t\t<Key>Return: ReturnInDialogItem(" + n + ")\t")
-                                                .c_str()));
-  XtOverrideTranslations(widget, XtParseTranslationTable(("\t\t<Btn1Down>: BtnDownInDialogItem(" +
-                                                          n + ")\n\t\t<Btn1Up>:   BtnUpInDialogItem(" +
-                                                          n + ")\t")
-                                                             .c_str()));
+    XtOverrideTranslations(value_child,
+                           XtParseTranslationTable(("\t\t<Key>Return: ReturnInDialogItem(" + n + ")\t").c_str()));
+  XtOverrideTranslations(
+      widget,
+      XtParseTranslationTable(
+          ("\t\t<Btn1Down>: BtnDownInDialogItem(" + n + ")\n\t\t<Btn1Up>:   BtnUpInDialogItem(" + n + ")\t").c_str()));
 }
 
 DialogItem::~DialogItem() {
@@ -181,8 +178,7 @@ void DialogItem::redraw() {
   XtVaGetValues(widget, XtNwidth, &width, XtNheight, &height, nullptr);
   XFillRectangle(display, window, highlighted ? frame_gc : plain_gc, 0, 0, width, height);
   if (highlighted && width > 2 * thickness && height > 2 * thickness)
-    XFillRectangle(display, window, plain_gc, thickness, thickness, width - 2 * thickness,
-                   height - 2 * thickness);
+    XFillRectangle(display, window, plain_gc, thickness, thickness, width - 2 * thickness, height - 2 * thickness);
   XFlush(display);
 }
 

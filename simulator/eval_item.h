@@ -23,7 +23,7 @@ struct EvalValue {
 };
 
 class EvalItem {
-public:
+ public:
   int nb_operands;
   std::vector<EvalItem*> operands;  // filled by the graph builder; not owned
   int kind;
@@ -78,7 +78,7 @@ void reset_walk(EvalItem* root);
 // A constant of kind K; an extern one also keeps its type's name symbol.
 template <int K>
 class ConstEI : public EvalItem {
-public:
+ public:
   int type_sym;
   ConstEI(EvalValue v, int type_sym = 0) : EvalItem(K, 0), type_sym(type_sym) {
     value = v;
@@ -99,11 +99,10 @@ using CONST_extern_EI = ConstEI<KIND_EXTERN>;
 // An input; its value is written from outside before each step.
 template <int K>
 class InputEI : public EvalItem {
-public:
+ public:
   int input_sym;
   int type_sym;
-  explicit InputEI(int input_sym, int type_sym = 0)
-      : EvalItem(K, 0), input_sym(input_sym), type_sym(type_sym) {}
+  explicit InputEI(int input_sym, int type_sym = 0) : EvalItem(K, 0), input_sym(input_sym), type_sym(type_sym) {}
   void compute(int) override { status = STATUS_DEFINED; }
   int extern_type_name() override {
     if constexpr (K == KIND_EXTERN) return type_sym;
@@ -121,7 +120,7 @@ using INPUT_extern_EI = InputEI<KIND_EXTERN>;
 // True up to and including the first step at which the clock (operand 0) is
 // true, false ever after.
 class INIT_bool_EI : public EvalItem {
-public:
+ public:
   int flag = 1;
   INIT_bool_EI() : EvalItem(KIND_BOOL, 1) {}
   void compute(int time) override;
@@ -134,7 +133,7 @@ public:
 // until c has been true once with a defined x.
 template <int K>
 class BlastEI : public EvalItem {
-public:
+ public:
   int stored_status = STATUS_NIL;
   EvalValue stored;
   int type_sym;
@@ -157,7 +156,7 @@ using BLAST_extern_EI = BlastEI<KIND_EXTERN>;
 // keeping its previous value and status, when c is false.
 template <int K>
 class OutputEI : public EvalItem {
-public:
+ public:
   int absent = 0;
   int type_sym;
   explicit OutputEI(int type_sym = 0) : EvalItem(K, 2), type_sym(type_sym) {}
@@ -179,7 +178,7 @@ using OUTPUT_extern_EI = OutputEI<KIND_EXTERN>;
 
 template <int K, class F>
 class UnaryEI : public EvalItem {
-public:
+ public:
   UnaryEI() : EvalItem(K, 1) {}
   void compute(int time) override {
     ensure_operands(time);
@@ -190,14 +189,13 @@ public:
 
 template <int K, class F>
 class BinaryEI : public EvalItem {
-public:
+ public:
   int type_sym;  // the compared operands' type name, for the extern comparisons
   explicit BinaryEI(int type_sym = 0) : EvalItem(K, 2), type_sym(type_sym) {}
   void compute(int time) override {
     ensure_operands(time);
     status = operand(0)->status | operand(1)->status;
-    if (status == STATUS_DEFINED && !F::apply(operand(0)->value, operand(1)->value, value))
-      status = STATUS_ARITH;
+    if (status == STATUS_DEFINED && !F::apply(operand(0)->value, operand(1)->value, value)) status = STATUS_ARITH;
   }
   int extern_type_name() override {
     if (type_sym) return type_sym;
@@ -319,12 +317,30 @@ struct Real2Int {
   }
 };
 
-template <class T> struct Eq { bool operator()(T a, T b) const { return a == b; } };
-template <class T> struct Ne { bool operator()(T a, T b) const { return a != b; } };
-template <class T> struct Lt { bool operator()(T a, T b) const { return a < b; } };
-template <class T> struct Le { bool operator()(T a, T b) const { return a <= b; } };
-template <class T> struct Gt { bool operator()(T a, T b) const { return a > b; } };
-template <class T> struct Ge { bool operator()(T a, T b) const { return a >= b; } };
+template <class T>
+struct Eq {
+  bool operator()(T a, T b) const { return a == b; }
+};
+template <class T>
+struct Ne {
+  bool operator()(T a, T b) const { return a != b; }
+};
+template <class T>
+struct Lt {
+  bool operator()(T a, T b) const { return a < b; }
+};
+template <class T>
+struct Le {
+  bool operator()(T a, T b) const { return a <= b; }
+};
+template <class T>
+struct Gt {
+  bool operator()(T a, T b) const { return a > b; }
+};
+template <class T>
+struct Ge {
+  bool operator()(T a, T b) const { return a >= b; }
+};
 
 }  // namespace evalop
 
@@ -366,7 +382,7 @@ using REAL2INT_int_EI = UnaryEI<KIND_INT, evalop::Real2Int>;
 // defined b equal to BDecides, gives Result whatever the other operand is.
 template <int ADecides, int BDecides, int Result, class F>
 class ConnectiveEI : public EvalItem {
-public:
+ public:
   ConnectiveEI() : EvalItem(KIND_BOOL, 2) {}
   void compute(int time) override {
     ensure_operands(time);
@@ -384,9 +400,15 @@ public:
 };
 
 namespace evalop {
-struct And { int operator()(int a, int b) const { return a && b; } };
-struct Or { int operator()(int a, int b) const { return a || b; } };
-struct Impl { int operator()(int a, int b) const { return !a || b; } };
+struct And {
+  int operator()(int a, int b) const { return a && b; }
+};
+struct Or {
+  int operator()(int a, int b) const { return a || b; }
+};
+struct Impl {
+  int operator()(int a, int b) const { return !a || b; }
+};
 }  // namespace evalop
 
 using AND_bool_EI = ConnectiveEI<0, 0, 0, evalop::And>;
@@ -397,7 +419,7 @@ using IMPL_bool_EI = ConnectiveEI<0, 1, 1, evalop::Impl>;
 // operand makes the item undefined.
 template <int MaxTrue>
 class CountEI : public EvalItem {
-public:
+ public:
   explicit CountEI(int n) : EvalItem(KIND_BOOL, n) {}
   void compute(int time) override {
     int error = STATUS_DEFINED;
@@ -420,7 +442,7 @@ using NOR_bool_EI = CountEI<0>;
 // computed, only the chosen branch's status counts.
 template <int K>
 class CondEI : public EvalItem {
-public:
+ public:
   int type_sym;
   explicit CondEI(int type_sym = 0) : EvalItem(K, 3), type_sym(type_sym) {}
   void compute(int time) override {
@@ -446,14 +468,14 @@ using COND_extern_EI = CondEI<KIND_EXTERN>;
 
 // f(a) and f(a, b) over reals, domains unchecked (NaN is a defined value).
 class UFUNC_double_EI : public EvalItem {
-public:
+ public:
   double (*function)(double);
   explicit UFUNC_double_EI(double (*f)(double)) : EvalItem(KIND_REAL, 1), function(f) {}
   void compute(int time) override;
 };
 
 class BFUNC_double_EI : public EvalItem {
-public:
+ public:
   double (*function)(double, double);
   explicit BFUNC_double_EI(double (*f)(double, double)) : EvalItem(KIND_REAL, 2), function(f) {}
   void compute(int time) override;

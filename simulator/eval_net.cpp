@@ -29,9 +29,7 @@ int EvalNet::load(const char* file_name) {
   return 0;
 }
 
-const char* EvalNet::symbol_text(int symbol) const {
-  return symbol > 0 ? symbol_table()->name(symbol) : "";
-}
+const char* EvalNet::symbol_text(int symbol) const { return symbol > 0 ? symbol_table()->name(symbol) : ""; }
 
 int EvalNet::type_symbol(const EcType* t) { return t->name_sym; }
 
@@ -63,10 +61,14 @@ namespace {
 template <template <int> class T>
 EvalItem* by_kind(int kind, int type_sym) {
   switch (kind) {
-    case KIND_BOOL: return new T<KIND_BOOL>();
-    case KIND_INT: return new T<KIND_INT>();
-    case KIND_REAL: return new T<KIND_REAL>();
-    default: return new T<KIND_EXTERN>(type_sym);
+    case KIND_BOOL:
+      return new T<KIND_BOOL>();
+    case KIND_INT:
+      return new T<KIND_INT>();
+    case KIND_REAL:
+      return new T<KIND_REAL>();
+    default:
+      return new T<KIND_EXTERN>(type_sym);
   }
 }
 
@@ -158,10 +160,14 @@ EvalItem* EvalNet::new_item(Exp* e) {
     case SimOp::INPUT_n: {
       EcType* t = type(e);
       switch (node_kind) {
-        case KIND_BOOL: return make<INPUT_bool_EI>(e->ident);
-        case KIND_INT: return make<INPUT_int_EI>(e->ident);
-        case KIND_REAL: return make<INPUT_double_EI>(e->ident);
-        default: return make<INPUT_extern_EI>(e->ident, type_symbol(t));
+        case KIND_BOOL:
+          return make<INPUT_bool_EI>(e->ident);
+        case KIND_INT:
+          return make<INPUT_int_EI>(e->ident);
+        case KIND_REAL:
+          return make<INPUT_double_EI>(e->ident);
+        default:
+          return make<INPUT_extern_EI>(e->ident, type_symbol(t));
       }
     }
     case SimOp::INIT_n: {
@@ -169,20 +175,27 @@ EvalItem* EvalNet::new_item(Exp* e) {
       memories.push_back(m);
       return m;
     }
-    case SimOp::NOT_n: return make<NOT_bool_EI>();
+    case SimOp::NOT_n:
+      return make<NOT_bool_EI>();
     case SimOp::UMINUS_n:
       if (node_kind == KIND_INT) return make<UMINUS_int_EI>();
       return make<UMINUS_double_EI>();
-    case SimOp::AND_n: return make<AND_bool_EI>();
-    case SimOp::OR_n: return make<OR_bool_EI>();
-    case SimOp::IMPL_n: return make<IMPL_bool_EI>();
-    case SimOp::XOR_n: return make<NE_bool_EI>();
+    case SimOp::AND_n:
+      return make<AND_bool_EI>();
+    case SimOp::OR_n:
+      return make<OR_bool_EI>();
+    case SimOp::IMPL_n:
+      return make<IMPL_bool_EI>();
+    case SimOp::XOR_n:
+      return make<NE_bool_EI>();
     case SimOp::EQUAL_n:
     case SimOp::NEQ_n: {
       bool eq = op == SimOp::EQUAL_n;
       switch (by_first(1)) {
-        case KIND_BOOL: return eq ? static_cast<EvalItem*>(make<EQ_bool_EI>()) : make<NE_bool_EI>();
-        case KIND_INT: return eq ? static_cast<EvalItem*>(make<EQ_int_EI>()) : make<NE_int_EI>();
+        case KIND_BOOL:
+          return eq ? static_cast<EvalItem*>(make<EQ_bool_EI>()) : make<NE_bool_EI>();
+        case KIND_INT:
+          return eq ? static_cast<EvalItem*>(make<EQ_int_EI>()) : make<NE_int_EI>();
         case KIND_REAL:
           return eq ? static_cast<EvalItem*>(make<EQ_double_EI>()) : make<NE_double_EI>();
         default: {
@@ -203,8 +216,10 @@ EvalItem* EvalNet::new_item(Exp* e) {
     case SimOp::LT_n:
       if (by_first(0) == KIND_INT) return make<LT_int_EI>();
       return make<LT_double_EI>();
-    case SimOp::DIV_n: return make<DIV_int_EI>();
-    case SimOp::MOD_n: return make<MOD_int_EI>();
+    case SimOp::DIV_n:
+      return make<DIV_int_EI>();
+    case SimOp::MOD_n:
+      return make<MOD_int_EI>();
     case SimOp::MINUS_n:
       if (node_kind == KIND_INT) return make<MINUS_int_EI>();
       return make<MINUS_double_EI>();
@@ -223,8 +238,10 @@ EvalItem* EvalNet::new_item(Exp* e) {
       owned.emplace_back(c);
       return c;
     }
-    case SimOp::NOR_n: return make<NOR_bool_EI>(e->arity);
-    case SimOp::DIESE_n: return make<DIESE_bool_EI>(e->arity);
+    case SimOp::NOR_n:
+      return make<NOR_bool_EI>(e->arity);
+    case SimOp::DIESE_n:
+      return make<DIESE_bool_EI>(e->arity);
     default:
       fprintf(stderr, "unexpected operator: %s\n", sim_op_name(op));
       return nullptr;
@@ -241,8 +258,7 @@ EvalItem* EvalNet::build_constant(Exp* e) {
     IdentInfo* info = e->ident ? ident_info(e->ident) : nullptr;
     int kind = info ? info->kind : -1;
     EcType* t = type(e);
-    if ((kind == IdentInfo::DECLARED_CONST || kind == IdentInfo::ENUM_CONST) &&
-        kind_of(t) == KIND_EXTERN) {
+    if ((kind == IdentInfo::DECLARED_CONST || kind == IdentInfo::ENUM_CONST) && kind_of(t) == KIND_EXTERN) {
       v.i = e->ident;
       item = make<CONST_extern_EI>(v, type_symbol(t));
     } else if (kind == IdentInfo::INT_LITERAL) {
@@ -273,10 +289,9 @@ struct Unary {
 };
 
 const Unary math_functions[] = {
-    {"cos", ::cos},   {"sin", ::sin},   {"tan", ::tan},     {"acos", ::acos},
-    {"asin", ::asin}, {"atan", ::atan}, {"cosh", ::cosh},   {"sinh", ::sinh},
-    {"tanh", ::tanh}, {"exp", ::exp},   {"log", ::log},     {"log10", ::log10},
-    {"sqrt", ::sqrt}, {"fabs", ::fabs}, {"ceil", ::ceil},   {"floor", ::floor},
+    {"cos", ::cos},   {"sin", ::sin},   {"tan", ::tan},   {"acos", ::acos},   {"asin", ::asin}, {"atan", ::atan},
+    {"cosh", ::cosh}, {"sinh", ::sinh}, {"tanh", ::tanh}, {"exp", ::exp},     {"log", ::log},   {"log10", ::log10},
+    {"sqrt", ::sqrt}, {"fabs", ::fabs}, {"ceil", ::ceil}, {"floor", ::floor},
 };
 
 // "function f(x : int; y : real) returns (z : real);"
@@ -305,8 +320,7 @@ void print_declaration(PtyStream* out, FuncInfo* f, int name, const SymbolTable*
 // become the item's operands.
 EvalItem* EvalNet::build_call(Exp* e) {
   Exp* arg = e->args[0];
-  if (arg->op == IF_n && arg->args[2] == bottom_exp() && arg->args[1]->op == TUPLE_n)
-    arg = arg->args[1];
+  if (arg->op == IF_n && arg->args[2] == bottom_exp() && arg->args[1]->op == TUPLE_n) arg = arg->args[1];
   std::vector<Exp*> args;
   if (arg->op == TUPLE_n)
     args.assign(arg->args.begin(), arg->args.begin() + arg->arity);

@@ -10,7 +10,7 @@
 #include "simulator/eval_item.h"
 
 class EvalNet : public PNetInterface {
-public:
+ public:
   int build_mark = 0;
   std::vector<EvalItem*> output_items;     // OUTPUT items, in output order
   std::vector<EvalItem*> assertion_items;  // OUTPUT_bool_EI items, in assertion order
@@ -42,11 +42,12 @@ public:
   // The name symbol of a type.
   static int type_symbol(const EcType* t);
 
-private:
+ private:
   std::vector<std::unique_ptr<EvalItem>> owned;  // every item built
 
   int load(const char* file_name);
-  template <class T, class... Args> T* make(Args... args);
+  template <class T, class... Args>
+  T* make(Args... args);
   int kind_of(EcType* t);
   // The item of node e attached under the build mark, or null.
   EvalItem* attached(Exp* e) const;

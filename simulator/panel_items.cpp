@@ -79,8 +79,8 @@ void call_method(Widget, XtPointer item, XtPointer) {
 // ---------------------------------------------------------------------------
 // Buttons and labels
 
-ButtonItem::ButtonItem(const char* name, Widget parent, FormItem* above, const char* label,
-                       XtCallbackProc callback, XtPointer client)
+ButtonItem::ButtonItem(const char* name, Widget parent, FormItem* above, const char* label, XtCallbackProc callback,
+                       XtPointer client)
     : FormItem(parent, above) {
   create(name, toggleWidgetClass);
   set_label(label);
@@ -100,17 +100,15 @@ const char* ButtonItem::read_value() {
   return nullptr;
 }
 
-LabelItem::LabelItem(const char* name, Widget parent, FormItem* above, const char* label,
-                     bool bordered)
+LabelItem::LabelItem(const char* name, Widget parent, FormItem* above, const char* label, bool bordered)
     : FormItem(parent, above) {
   create(name, labelWidgetClass);
   set_label(label);
   if (!bordered) hide_border();
 }
 
-SwitchLabelItem::SwitchLabelItem(const char* name, Widget parent, FormItem* above,
-                                 const char* a, const char* b, XtCallbackProc callback,
-                                 XtPointer client)
+SwitchLabelItem::SwitchLabelItem(const char* name, Widget parent, FormItem* above, const char* a, const char* b,
+                                 XtCallbackProc callback, XtPointer client)
     : FormItem(parent, above), label_a(a), label_b(b) {
   create(name, commandWidgetClass);
   set_label(label_a);
@@ -141,8 +139,8 @@ void release_switch(Widget, XtPointer item, XtPointer) {
 
 }  // namespace
 
-SwitchButtonItem::SwitchButtonItem(const char* name, Widget parent, FormItem* above,
-                                   const char* label, XtCallbackProc callback, XtPointer client)
+SwitchButtonItem::SwitchButtonItem(const char* name, Widget parent, FormItem* above, const char* label,
+                                   XtCallbackProc callback, XtPointer client)
     : FormItem(parent, above) {
   create(name, commandWidgetClass);
   set_label(label);
@@ -174,17 +172,15 @@ void SwitchButtonItem::reset_item() {
 // ---------------------------------------------------------------------------
 // Output items
 
-LightItem::LightItem(const char* name, Widget parent, FormItem* above, const char* label)
-    : FormItem(parent, above) {
+LightItem::LightItem(const char* name, Widget parent, FormItem* above, const char* label) : FormItem(parent, above) {
   create(name, labelWidgetClass);
   set_label(label);
-  XtVaGetValues(widget, XtNbackground, &normal_background, XtNforeground, &normal_foreground,
-                nullptr);
+  XtVaGetValues(widget, XtNbackground, &normal_background, XtNforeground, &normal_foreground, nullptr);
 }
 
 void LightItem::show(bool lit) {
-  XtVaSetValues(widget, XtNbackground, lit ? normal_foreground : normal_background,
-                XtNforeground, lit ? normal_background : normal_foreground, nullptr);
+  XtVaSetValues(widget, XtNbackground, lit ? normal_foreground : normal_background, XtNforeground,
+                lit ? normal_background : normal_foreground, nullptr);
 }
 
 int LightItem::display_value() {
@@ -194,8 +190,7 @@ int LightItem::display_value() {
 
 void LightItem::reset_item() { show(false); }
 
-ValueItem::ValueItem(const char* name, Widget parent, FormItem* above, const char* item_name_,
-                     const char* initial_)
+ValueItem::ValueItem(const char* name, Widget parent, FormItem* above, const char* item_name_, const char* initial_)
     : FormItem(parent, above), item_name(item_name_), initial(initial_) {
   create(name, labelWidgetClass);
   reset_item();
@@ -222,17 +217,15 @@ void ValueItem::reset_item() { set_label(item_name + " : " + initial); }
 // Choices
 
 SelectItem::SelectItem(const char* name, Widget parent, FormItem* above, const char* label,
-                       const std::vector<std::string>& names_, XtCallbackProc callback,
-                       XtPointer client_)
+                       const std::vector<std::string>& names_, XtCallbackProc callback, XtPointer client_)
     : FormItem(parent, above), names(names_), activate_callback(callback), client(client_) {
   create(name, formWidgetClass);
   label_item = std::make_unique<LabelItem>("SelectItemLabel", widget, nullptr, label, false);
   FormItem* previous = label_item.get();
   for (size_t k = 0; k < names.size(); k++) {
     entries.push_back(std::make_unique<Entry>(Entry{static_cast<int>(k), this}));
-    buttons.push_back(std::make_unique<SwitchButtonItem>("SelectItemButton", widget, previous,
-                                                         names[k].c_str(), on_select,
-                                                         entries.back().get()));
+    buttons.push_back(std::make_unique<SwitchButtonItem>("SelectItemButton", widget, previous, names[k].c_str(),
+                                                         on_select, entries.back().get()));
     buttons.back()->toggle_mode();
     previous = buttons.back().get();
   }

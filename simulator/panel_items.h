@@ -13,10 +13,10 @@
 #include <vector>
 
 class FormItem {
-public:
+ public:
   Widget widget = nullptr;
-  Widget parent;     // a Form
-  FormItem* above;   // null for the first item of a chain
+  Widget parent;    // a Form
+  FormItem* above;  // null for the first item of a chain
 
   FormItem(Widget parent, FormItem* above) : parent(parent), above(above) {}
   FormItem(const FormItem&) = delete;
@@ -37,7 +37,7 @@ public:
   // Hides the border by painting it in the background colour.
   void hide_border();
 
-protected:
+ protected:
   // Creates the managed widget under the parent and places it below the item above.
   void create(const char* name, WidgetClass widget_class);
   void set_label(const std::string& text);
@@ -52,26 +52,26 @@ void reset_chain(FormItem* last);
 
 // A push button whose press runs its callback.
 class ButtonItem : public FormItem {
-public:
+ public:
   Boolean* bound_flag = nullptr;
-  ButtonItem(const char* name, Widget parent, FormItem* above, const char* label,
-             XtCallbackProc callback, XtPointer client);
+  ButtonItem(const char* name, Widget parent, FormItem* above, const char* label, XtCallbackProc callback,
+             XtPointer client);
   const char* read_value() override;
 };
 
 class LabelItem : public FormItem {
-public:
+ public:
   LabelItem(const char* name, Widget parent, FormItem* above, const char* label, bool bordered);
 };
 
 // A button whose label alternates between two texts at each press.
 class SwitchLabelItem : public FormItem {
-public:
+ public:
   std::string label_a, label_b;
   unsigned char state = 0;  // 0 = label A shown
   int* bound = nullptr;
-  SwitchLabelItem(const char* name, Widget parent, FormItem* above, const char* label_a,
-                  const char* label_b, XtCallbackProc callback, XtPointer client);
+  SwitchLabelItem(const char* name, Widget parent, FormItem* above, const char* label_a, const char* label_b,
+                  XtCallbackProc callback, XtPointer client);
   const char* read_value() override;
   void reset_item() override;
   void flip();
@@ -80,12 +80,12 @@ public:
 // A Boolean button: on (in reverse video) only while its callback runs, or,
 // latched, until pressed again.
 class SwitchButtonItem : public FormItem {
-public:
+ public:
   unsigned char latched = 0;
   unsigned char on = 0;
   int* bound = nullptr;
-  SwitchButtonItem(const char* name, Widget parent, FormItem* above, const char* label,
-                   XtCallbackProc callback, XtPointer client);
+  SwitchButtonItem(const char* name, Widget parent, FormItem* above, const char* label, XtCallbackProc callback,
+                   XtPointer client);
   const char* read_value() override;
   void toggle_mode() override;
   void reset_item() override;
@@ -95,7 +95,7 @@ public:
 // A labelled text field for an int, a real or a text; Return, or a click on
 // the item, activates it.
 class DialogItem : public FormItem {
-public:
+ public:
   std::string label;
   std::string initial;
   std::string* bound_text = nullptr;
@@ -113,8 +113,8 @@ public:
   XtPointer client;
   int number;  // the item's index in the table that the actions search
 
-  DialogItem(const char* name, Widget parent, FormItem* above, const char* label,
-             const char* initial, XtCallbackProc callback, XtPointer client);
+  DialogItem(const char* name, Widget parent, FormItem* above, const char* label, const char* initial,
+             XtCallbackProc callback, XtPointer client);
   ~DialogItem() override;
   unsigned short align_width(unsigned short requested) override;
   const char* read_value() override;
@@ -127,7 +127,7 @@ public:
   void activate();
   void swap_label_colours();
 
-private:
+ private:
   int margin();
   static void on_enter(Widget, XtPointer item, XEvent*, Boolean*);
   static void on_leave(Widget, XtPointer item, XEvent* event, Boolean*);
@@ -135,27 +135,26 @@ private:
 
 // Shows a Boolean in reverse video when true.
 class LightItem : public FormItem {
-public:
+ public:
   int* bound = nullptr;
   Pixel normal_background = 0, normal_foreground = 0;
   LightItem(const char* name, Widget parent, FormItem* above, const char* label);
   int display_value() override;
   void reset_item() override;
 
-private:
+ private:
   void show(bool lit);
 };
 
 // Shows "name : value" for an int, a real or a text.
 class ValueItem : public FormItem {
-public:
+ public:
   int* bound_int = nullptr;
   double* bound_double = nullptr;
   std::function<const char*()> bound_text;  // an enumerated value's name
   std::string item_name;
   std::string initial;
-  ValueItem(const char* name, Widget parent, FormItem* above, const char* item_name,
-            const char* initial);
+  ValueItem(const char* name, Widget parent, FormItem* above, const char* item_name, const char* initial);
   int display_value() override;
   void reset_item() override;
 };
@@ -163,7 +162,7 @@ public:
 // One choice among named constants: a label and one latched button per choice,
 // exactly one of them on.
 class SelectItem : public FormItem {
-public:
+ public:
   // Called by read_value with the index of the current choice.
   std::function<void(int)> bound;
   std::unique_ptr<LabelItem> label_item;
@@ -173,12 +172,12 @@ public:
   XtCallbackProc activate_callback;
   XtPointer client;
 
-  SelectItem(const char* name, Widget parent, FormItem* above, const char* label,
-             const std::vector<std::string>& names, XtCallbackProc callback, XtPointer client);
+  SelectItem(const char* name, Widget parent, FormItem* above, const char* label, const std::vector<std::string>& names,
+             XtCallbackProc callback, XtPointer client);
   const char* read_value() override;
   void select(int k);
 
-private:
+ private:
   struct Entry {
     int index;
     SelectItem* owner;

@@ -33,9 +33,7 @@ const ArgsMngOption option_table[] = {
 
 }  // namespace
 
-pelmoArgs::pelmoArgs(int argc, const char* const* argv) : ArgsMng("1.0") {
-  parse(argc, argv, option_table);
-}
+pelmoArgs::pelmoArgs(int argc, const char* const* argv) : ArgsMng("1.0") { parse(argc, argv, option_table); }
 
 void pelmoArgs::usage() const {
   fprintf(stderr, "%s Version %s \n", program_name(), version());

@@ -5,7 +5,7 @@
 #include "eclib/argsmng.h"
 
 class pelmoArgs : public ArgsMng {
-public:
+ public:
   const char* ec_file = nullptr;  // null until a file name is seen
 
   pelmoArgs(int argc, const char* const* argv);

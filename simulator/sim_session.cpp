@@ -37,8 +37,7 @@ Constants constants_of(const EvalNet& program, const EcType* t) {
 }
 
 [[noreturn]] void type_not_implemented(const EvalNet& program, const EcType* t) {
-  fprintf(stderr, "Sorry, type \"%s\" not implemented\n",
-          program.symbol_text(EvalNet::type_symbol(t)));
+  fprintf(stderr, "Sorry, type \"%s\" not implemented\n", program.symbol_text(EvalNet::type_symbol(t)));
   exit(1);
 }
 
@@ -49,13 +48,9 @@ void on_input_change(Widget, XtPointer panel, XtPointer) {
 
 void on_step(Widget, XtPointer session, XtPointer) { static_cast<SimSession*>(session)->do_step(); }
 
-void on_switch_mode(Widget, XtPointer panel, XtPointer) {
-  static_cast<InputsPanel*>(panel)->switch_mode();
-}
+void on_switch_mode(Widget, XtPointer panel, XtPointer) { static_cast<InputsPanel*>(panel)->switch_mode(); }
 
-void on_reset(Widget, XtPointer session, XtPointer) {
-  static_cast<SimSession*>(session)->reset_session();
-}
+void on_reset(Widget, XtPointer session, XtPointer) { static_cast<SimSession*>(session)->reset_session(); }
 
 void on_quit(Widget, XtPointer session, XtPointer) {
   XtDestroyWidget(static_cast<SimSession*>(session)->top);
@@ -70,8 +65,8 @@ void on_quit(Widget, XtPointer session, XtPointer) {
 InputsPanel::InputsPanel(SimSession* s, Widget top, const char* shell_name) : session(s) {
   shell = XtCreatePopupShell(shell_name, topLevelShellWidgetClass, top, nullptr, 0);
   form = XtVaCreateManagedWidget("InputsForm", formWidgetClass, shell, nullptr);
-  auto m = std::make_unique<SwitchLabelItem>("Chmod", form, nullptr, " Auto Step ", "  Compose  ",
-                                             on_switch_mode, this);
+  auto m =
+      std::make_unique<SwitchLabelItem>("Chmod", form, nullptr, " Auto Step ", "  Compose  ", on_switch_mode, this);
   mode_switch = add(std::move(m));
   mode_switch->hide_border();
 }
@@ -85,29 +80,25 @@ T* InputsPanel::add(std::unique_ptr<T> item) {
 }
 
 void InputsPanel::add_bool(const char* name, int* value) {
-  add(std::make_unique<SwitchButtonItem>("BoolItem", form, last, name, on_input_change, this))
-      ->bound = value;
+  add(std::make_unique<SwitchButtonItem>("BoolItem", form, last, name, on_input_change, this))->bound = value;
 }
 
 void InputsPanel::add_int(const char* name, int* value) {
   std::string label = std::string(name) + " (int)";
-  add(std::make_unique<DialogItem>("IntItem", form, last, label.c_str(), "0", on_input_change,
-                                   this))
-      ->bound_int = value;
+  add(std::make_unique<DialogItem>("IntItem", form, last, label.c_str(), "0", on_input_change, this))->bound_int =
+      value;
 }
 
 void InputsPanel::add_double(const char* name, double* value) {
   std::string label = std::string(name) + " (double)";
-  add(std::make_unique<DialogItem>("FloatItem", form, last, label.c_str(), "0.0",
-                                   on_input_change, this))
+  add(std::make_unique<DialogItem>("FloatItem", form, last, label.c_str(), "0.0", on_input_change, this))
       ->bound_double = value;
 }
 
 void InputsPanel::add_enum(const char* name, const std::vector<std::string>& constants,
                            std::function<void(int)> choose) {
-  add(std::make_unique<SelectItem>("EnumItem", form, last, name, constants, on_input_change,
-                                   this))
-      ->bound = std::move(choose);
+  add(std::make_unique<SelectItem>("EnumItem", form, last, name, constants, on_input_change, this))->bound =
+      std::move(choose);
 }
 
 void InputsPanel::add_step() {
@@ -162,22 +153,19 @@ void OutputsPanel::add_double(const char* name, double* value) {
 }
 
 void OutputsPanel::add_enum(const char* name, std::function<const char*()> name_of) {
-  add(std::make_unique<ValueItem>("EnumItem", form, last, name, "......"))->bound_text =
-      std::move(name_of);
+  add(std::make_unique<ValueItem>("EnumItem", form, last, name, "......"))->bound_text = std::move(name_of);
 }
 
 // ---------------------------------------------------------------------------
 // The session
 
 SimSession::SimSession(int& argc, char** argv, EvalNet& program_) : program(program_) {
-  top = XtOpenApplication(&app, "Pelmo", nullptr, 0, &argc, argv, nullptr,
-                          applicationShellWidgetClass, nullptr, 0);
+  top = XtOpenApplication(&app, "Pelmo", nullptr, 0, &argc, argv, nullptr, applicationShellWidgetClass, nullptr, 0);
   DialogItem::register_actions(app);
 
   main_form = XtVaCreateManagedWidget("MainForm", formWidgetClass, top, nullptr);
   reset_item = std::make_unique<ButtonItem>("Reset", main_form, nullptr, "reset", on_reset, this);
-  quit_item =
-      std::make_unique<ButtonItem>("Quit", main_form, reset_item.get(), "QUIT", on_quit, this);
+  quit_item = std::make_unique<ButtonItem>("Quit", main_form, reset_item.get(), "QUIT", on_quit, this);
   XtRealizeWidget(top);
 
   std::string node = program.ident_name(program.node_name());
@@ -204,9 +192,15 @@ void SimSession::add_inputs() {
     const char* name = program.ident_name(program.input_ident(i));
     EcType* t = program.type(program.input(i));
     switch (item->kind) {
-      case KIND_BOOL: inputs->add_bool(name, &item->value.i); break;
-      case KIND_INT: inputs->add_int(name, &item->value.i); break;
-      case KIND_REAL: inputs->add_double(name, &item->value.d); break;
+      case KIND_BOOL:
+        inputs->add_bool(name, &item->value.i);
+        break;
+      case KIND_INT:
+        inputs->add_int(name, &item->value.i);
+        break;
+      case KIND_REAL:
+        inputs->add_double(name, &item->value.d);
+        break;
       default: {
         Constants c = constants_of(program, t);
         if (c.names.empty()) type_not_implemented(program, t);
@@ -226,9 +220,15 @@ void SimSession::add_outputs() {
     const char* name = program.ident_name(program.output_ident(i));
     EcType* t = program.type(program.output(i));
     switch (item->kind) {
-      case KIND_BOOL: outputs->add_bool(name, &item->value.i); break;
-      case KIND_INT: outputs->add_int(name, &item->value.i); break;
-      case KIND_REAL: outputs->add_double(name, &item->value.d); break;
+      case KIND_BOOL:
+        outputs->add_bool(name, &item->value.i);
+        break;
+      case KIND_INT:
+        outputs->add_int(name, &item->value.i);
+        break;
+      case KIND_REAL:
+        outputs->add_double(name, &item->value.d);
+        break;
       default: {
         if (constants_of(program, t).names.empty()) type_not_implemented(program, t);
         EvalNet* p = &program;

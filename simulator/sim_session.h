@@ -14,7 +14,7 @@
 class SimSession;
 
 class InputsPanel {
-public:
+ public:
   SimSession* session;
   Widget shell;
   Widget form;  // "InputsForm"
@@ -28,19 +28,19 @@ public:
   void add_int(const char* name, int* value);
   void add_double(const char* name, double* value);
   // Stores the index of the chosen constant through choose.
-  void add_enum(const char* name, const std::vector<std::string>& constants,
-                std::function<void(int)> choose);
+  void add_enum(const char* name, const std::vector<std::string>& constants, std::function<void(int)> choose);
   void add_step();
   void switch_mode();
   void reset();
 
-private:
+ private:
   std::vector<std::unique_ptr<FormItem>> items;
-  template <class T> T* add(std::unique_ptr<T> item);
+  template <class T>
+  T* add(std::unique_ptr<T> item);
 };
 
 class OutputsPanel {
-public:
+ public:
   SimSession* session;
   Widget shell;
   Widget form;  // "OutputsForm"
@@ -53,13 +53,14 @@ public:
   // Shows the text that name_of gives.
   void add_enum(const char* name, std::function<const char*()> name_of);
 
-private:
+ private:
   std::vector<std::unique_ptr<FormItem>> items;
-  template <class T> T* add(std::unique_ptr<T> item);
+  template <class T>
+  T* add(std::unique_ptr<T> item);
 };
 
 class SimSession : public StepPanels {
-public:
+ public:
   Widget top;
   XtAppContext app;
   Widget main_form;
@@ -79,7 +80,7 @@ public:
   const char* read_inputs() override;
   void display_outputs() override;
 
-private:
+ private:
   void add_inputs();
   void add_outputs();
 };

@@ -25,10 +25,18 @@ void trace_header(const EvalNet& program) {
 
 void trace_value(const EvalNet& program, const EvalItem* item) {
   switch (item->kind) {
-    case KIND_BOOL: trace_printf("%c  ", item->value.i ? 't' : 'f'); break;
-    case KIND_INT: trace_printf("%d  ", item->value.i); break;
-    case KIND_REAL: trace_printf("%lf  ", item->value.d); break;
-    default: trace_printf("%s  ", program.symbol_text(item->value.i)); break;
+    case KIND_BOOL:
+      trace_printf("%c  ", item->value.i ? 't' : 'f');
+      break;
+    case KIND_INT:
+      trace_printf("%d  ", item->value.i);
+      break;
+    case KIND_REAL:
+      trace_printf("%lf  ", item->value.d);
+      break;
+    default:
+      trace_printf("%s  ", program.symbol_text(item->value.i));
+      break;
   }
 }
 

@@ -19,7 +19,7 @@ void trace_value(const EvalNet& program, const EvalItem* item);
 
 // What a step needs from the panels.
 class StepPanels {
-public:
+ public:
   virtual ~StepPanels() = default;
   // Copies the panel's inputs into the input items; null, or the first error.
   virtual const char* read_inputs() = 0;

@@ -8,5 +8,8 @@
 
 #include "eclib/error.h"
 
-#define AS_PROGRAM(statement) \
-  std::exit(run_program([&]() -> int { statement; return 0; }))
+#define AS_PROGRAM(statement)          \
+  std::exit(run_program([&]() -> int { \
+    statement;                         \
+    return 0;                          \
+  }))

@@ -75,10 +75,29 @@ namespace {
 
 bool has_ta_form(int op) {
   switch (op) {
-    case CONST_n: case INPUT_n: case LAST_n: case INIT_n: case NOT_n: case UMINUS_n:
-    case AND_n: case OR_n: case XOR_n: case EQUAL_n: case NEQ_n: case GTE_n: case GT_n:
-    case LTE_n: case LT_n: case PLUS_n: case MINUS_n: case TIMES_n: case SLASH_n:
-    case IMPL_n: case IF_n: case NOR_n: case DIESE_n:
+    case CONST_n:
+    case INPUT_n:
+    case LAST_n:
+    case INIT_n:
+    case NOT_n:
+    case UMINUS_n:
+    case AND_n:
+    case OR_n:
+    case XOR_n:
+    case EQUAL_n:
+    case NEQ_n:
+    case GTE_n:
+    case GT_n:
+    case LTE_n:
+    case LT_n:
+    case PLUS_n:
+    case MINUS_n:
+    case TIMES_n:
+    case SLASH_n:
+    case IMPL_n:
+    case IF_n:
+    case NOR_n:
+    case DIESE_n:
       return true;
     default:
       return false;
@@ -89,9 +108,7 @@ bool has_ta_form(int op) {
 
 namespace {
 
-[[noreturn]] void unexpected_operator(Exp* e) {
-  throw_user_error("unexpected operator %s\n", op_name(e->op));
-}
+[[noreturn]] void unexpected_operator(Exp* e) { throw_user_error("unexpected operator %s\n", op_name(e->op)); }
 
 }  // namespace
 
@@ -132,9 +149,12 @@ namespace {
 
 void Trandel::add_by_type(Exp* e, std::deque<Exp*>& bools, std::deque<Exp*>& ints) {
   EcType* t = pnet->type(e);
-  if (t == pnet->bool_type()) bools.push_front(e);
-  else if (t == pnet->int_type()) ints.push_front(e);
-  else unexpected_type();
+  if (t == pnet->bool_type())
+    bools.push_front(e);
+  else if (t == pnet->int_type())
+    ints.push_front(e);
+  else
+    unexpected_type();
 }
 
 void Trandel::print_name_list(const std::deque<Exp*>& list, const char* separator) {
@@ -175,8 +195,10 @@ void Trandel::print_clocked(Exp* e, const std::string& off_value) {
 // The top of the property or of an assertion: a clocked flow takes the value
 // off_value where its clock is false.
 void Trandel::print_top(Exp* e, bool definition, const char* off_value) {
-  if (!is_clocked(e) || (!definition && local_symbol(e))) print_exp(e, definition);
-  else print_clocked(e, off_value);
+  if (!is_clocked(e) || (!definition && local_symbol(e)))
+    print_exp(e, definition);
+  else
+    print_clocked(e, off_value);
 }
 
 void Trandel::print_binary(Exp* e, const char* op) {
@@ -253,8 +275,10 @@ void Trandel::write_sections() {
   close_section();
 
   open_section("initial");
-  if (flags.empty()) piece("true");
-  else print_name_list(flags, " and ");
+  if (flags.empty())
+    piece("true");
+  else
+    print_name_list(flags, " and ");
   piece(";");
   close_section();
 
@@ -275,21 +299,18 @@ void Trandel::write_sections() {
 
 namespace {
 
-[[noreturn]] void write_failed(const char* message, const std::string& file,
-                               const std::string& temp) {
+[[noreturn]] void write_failed(const char* message, const std::string& file, const std::string& temp) {
   if (!temp.empty()) std::remove(temp.c_str());
   throw EcError(EcErrorKind::User, format_text(message, file.c_str()));
 }
 
 }  // namespace
 
-
 bool is_ta_keyword(const std::string& text) {
   static const std::set<std::string> keywords = {
-      "true",    "false",     "not",        "or",        "and",        "xor",
-      "eq",      "if",        "then",       "else",      "invariant",  "derivative",
-      "urgent",  "initial",   "assertion",  "input",     "local",      "state",
-      "transition", "definition", "continuous"};
+      "true",      "false", "not",   "or",        "and",        "xor",        "eq",
+      "if",        "then",  "else",  "invariant", "derivative", "urgent",     "initial",
+      "assertion", "input", "local", "state",     "transition", "definition", "continuous"};
   return keywords.count(text) > 0;
 }
 
@@ -313,16 +334,14 @@ void Trandel::mark_net() {
   PNetInterface* net = pnet;
   name_key = new_mark();
   nb_flags = nb_bool_memories = nb_int_memories = 0;
-  for (auto* list : {&flags, &bool_memories, &int_memories, &bool_locals, &int_locals,
-                     &bool_inputs, &int_inputs})
+  for (auto* list : {&flags, &bool_memories, &int_memories, &bool_locals, &int_locals, &bool_inputs, &int_inputs})
     list->clear();
   used_names.clear();
   named_nodes.clear();
 
   if (net->nb_outputs() == 0) fatal_error("no node to translate");
   Exp* property = net->output(0);
-  if (net->type(property) != net->bool_type())
-    internal_error("first output is not of boolean type !");
+  if (net->type(property) != net->bool_type()) internal_error("first output is not of boolean type !");
 
   Net* ec = net->norm_net();
   for (ItemList* l : {ec->inputs(), ec->outputs(), ec->locals()})
@@ -337,8 +356,7 @@ void Trandel::mark_net() {
     if (is_bottom(e)) no_ta_constant(e);
     rec_marquage(e);
   }
-  if (flags.empty() && bool_memories.empty() && int_memories.empty())
-    dummy_name = fresh_name("Dummy");
+  if (flags.empty() && bool_memories.empty() && int_memories.empty()) dummy_name = fresh_name("Dummy");
 }
 
 void Trandel::rec_marquage(Exp* e) {
@@ -398,8 +416,14 @@ void Trandel::print_exp(Exp* e, bool definition) {
     return;
   }
   switch (e->op) {
-    case CONST_n: piece(pnet->ident_name(e->ident)); break;
-    case INPUT_n: case LAST_n: case INIT_n: piece(name_of(e)); break;
+    case CONST_n:
+      piece(pnet->ident_name(e->ident));
+      break;
+    case INPUT_n:
+    case LAST_n:
+    case INIT_n:
+      piece(name_of(e));
+      break;
     case NOT_n:
       piece("(not ");
       print_exp(e->arg(0), false);
@@ -410,19 +434,45 @@ void Trandel::print_exp(Exp* e, bool definition) {
       print_exp(e->arg(0), false);
       piece(")");
       break;
-    case AND_n: print_binary(e, " and "); break;
-    case OR_n: print_binary(e, " or "); break;
-    case XOR_n: print_binary(e, " xor "); break;
-    case EQUAL_n: print_binary(e, " = "); break;
-    case NEQ_n: print_binary(e, " <> "); break;
-    case GTE_n: print_binary(e, " >= "); break;
-    case GT_n: print_binary(e, " > "); break;
-    case LTE_n: print_binary(e, " <= "); break;
-    case LT_n: print_binary(e, " < "); break;
-    case PLUS_n: print_binary(e, " + "); break;
-    case MINUS_n: print_binary(e, " - "); break;
-    case TIMES_n: print_binary(e, "*"); break;
-    case SLASH_n: print_binary(e, "/"); break;
+    case AND_n:
+      print_binary(e, " and ");
+      break;
+    case OR_n:
+      print_binary(e, " or ");
+      break;
+    case XOR_n:
+      print_binary(e, " xor ");
+      break;
+    case EQUAL_n:
+      print_binary(e, " = ");
+      break;
+    case NEQ_n:
+      print_binary(e, " <> ");
+      break;
+    case GTE_n:
+      print_binary(e, " >= ");
+      break;
+    case GT_n:
+      print_binary(e, " > ");
+      break;
+    case LTE_n:
+      print_binary(e, " <= ");
+      break;
+    case LT_n:
+      print_binary(e, " < ");
+      break;
+    case PLUS_n:
+      print_binary(e, " + ");
+      break;
+    case MINUS_n:
+      print_binary(e, " - ");
+      break;
+    case TIMES_n:
+      print_binary(e, "*");
+      break;
+    case SLASH_n:
+      print_binary(e, "/");
+      break;
     case IMPL_n:
       piece("(not (");
       print_exp(e->arg(0), false);
@@ -444,8 +494,11 @@ void Trandel::print_exp(Exp* e, bool definition) {
       print_or_chain(e, 0, e->arity - 1);
       piece(")");
       break;
-    case DIESE_n: print_diese(e, 0, e->arity - 1); break;
-    default: unexpected_operator(e);
+    case DIESE_n:
+      print_diese(e, 0, e->arity - 1);
+      break;
+    default:
+      unexpected_operator(e);
   }
 }
 

@@ -19,7 +19,7 @@
 #include "eclib/ptystream.h"
 
 class Trandel {
-public:
+ public:
   explicit Trandel(PNetInterface* net) : pnet(net) {}
   Trandel(const Trandel&) = delete;
   Trandel& operator=(const Trandel&) = delete;
@@ -53,7 +53,7 @@ public:
   // The text of the ta file for the marked program, as write_ta writes it.
   std::string ta_text();
 
-private:
+ private:
   void piece(const char* text) { out->printf("%s", text); }
   void piece(const std::string& text) { piece(text.c_str()); }
   const std::string& name_of(Exp* e);
@@ -84,8 +84,7 @@ private:
   int nb_bool_memories = 0;
   int nb_int_memories = 0;
   // Each list holds its nodes newest first.
-  std::deque<Exp*> flags, bool_memories, int_memories, bool_locals, int_locals, bool_inputs,
-      int_inputs;
+  std::deque<Exp*> flags, bool_memories, int_memories, bool_locals, int_locals, bool_inputs, int_inputs;
   // Names stored under name_key point into this store.
   std::deque<std::string> name_store;
   // Every name the ta file may hold: the program's own names and those

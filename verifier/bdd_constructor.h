@@ -14,70 +14,70 @@ class NetSemantic;
 class Selvic;
 
 class BddConstructor {
-public:
-    BddConstructor(NetCtr* builder, NetSemantic* semantic);
-    virtual ~BddConstructor() = default;
+ public:
+  BddConstructor(NetCtr* builder, NetSemantic* semantic);
+  virtual ~BddConstructor() = default;
 
-    GBdd build(Exp* e);
+  GBdd build(Exp* e);
 
-protected:
-    // Non-zero when e is a BDD variable.
-    virtual int is_argument(Exp*) { return 0; }
-    // Non-zero when e is translated as a whole.
-    virtual int is_leaf(Exp*) { return 0; }
-    virtual GBdd argument_bdd(Exp*) { return GBdd(); }
-    virtual GBdd leaf_bdd(Exp*) { return GBdd(); }
-    // Called with every translated node and its BDD.
-    virtual void record(Exp*, const GBdd&) {}
+ protected:
+  // Non-zero when e is a BDD variable.
+  virtual int is_argument(Exp*) { return 0; }
+  // Non-zero when e is translated as a whole.
+  virtual int is_leaf(Exp*) { return 0; }
+  virtual GBdd argument_bdd(Exp*) { return GBdd(); }
+  virtual GBdd leaf_bdd(Exp*) { return GBdd(); }
+  // Called with every translated node and its BDD.
+  virtual void record(Exp*, const GBdd&) {}
 
-    Exp* value(const GBdd& leaf) const { return reinterpret_cast<Exp*>(leaf.leaf_value()); }
-    GBdd leaf_of(Exp* e) const { return GBdd::leaf(reinterpret_cast<GBddDatum>(e)); }
-    Exp* rewritten(Exp* e) const;
+  Exp* value(const GBdd& leaf) const { return reinterpret_cast<Exp*>(leaf.leaf_value()); }
+  GBdd leaf_of(Exp* e) const { return GBdd::leaf(reinterpret_cast<GBddDatum>(e)); }
+  Exp* rewritten(Exp* e) const;
 
-    NetCtr* builder_;
-    NetSemantic* semantic_;
-    GBdd nil_;
+  NetCtr* builder_;
+  NetSemantic* semantic_;
+  GBdd nil_;
 
-private:
-    enum Terminal { T_NONE, T_AND, T_OR, T_IMPL, T_EQUAL, T_DIFF, T_NIL };
+ private:
+  enum Terminal { T_NONE, T_AND, T_OR, T_IMPL, T_EQUAL, T_DIFF, T_NIL };
 
-    GBdd translate(Exp* e);
-    GBdd apply(OperatorCode op, Terminal terminal, Exp* a, Exp* b);
-    GBdd apply_rec(const GBdd& a, const GBdd& b);
-    GBdd terminal(const GBdd& a, const GBdd& b);
-    GBdd negation(const GBdd& f);
-    GBdd numeric_negation(const GBdd& f);
-    GBdd call(const GBdd& f, int function);
-    GBdd ite(const GBdd& c, const GBdd& t, const GBdd& e);
-    GBdd tuple(const std::vector<GBdd>& members);
-    GBdd nor(const std::vector<GBdd>& ops, size_t first);
-    GBdd diese(const std::vector<GBdd>& ops, size_t first);
-    GBdd exactone(const std::vector<GBdd>& ops, size_t first);
-    std::vector<GBdd> operand_bdds(Exp* e);
+  GBdd translate(Exp* e);
+  GBdd apply(OperatorCode op, Terminal terminal, Exp* a, Exp* b);
+  GBdd apply_rec(const GBdd& a, const GBdd& b);
+  GBdd terminal(const GBdd& a, const GBdd& b);
+  GBdd negation(const GBdd& f);
+  GBdd numeric_negation(const GBdd& f);
+  GBdd call(const GBdd& f, int function);
+  GBdd ite(const GBdd& c, const GBdd& t, const GBdd& e);
+  GBdd tuple(const std::vector<GBdd>& members);
+  GBdd nor(const std::vector<GBdd>& ops, size_t first);
+  GBdd diese(const std::vector<GBdd>& ops, size_t first);
+  GBdd exactone(const std::vector<GBdd>& ops, size_t first);
+  std::vector<GBdd> operand_bdds(Exp* e);
 
-    OperatorCode op_ = ERROR_n;
-    Terminal terminal_ = T_NONE;
-    // The translation recurses once per level of expression nesting: past
-    // this frame address the process stack would run out.
-    const char* stack_limit_;
+  OperatorCode op_ = ERROR_n;
+  Terminal terminal_ = T_NONE;
+  // The translation recurses once per level of expression nesting: past
+  // this frame address the process stack would run out.
+  const char* stack_limit_;
 };
 
 // The translator of the verifier: registered conditions and state variables
 // are BDD variables, memories, projections and external calls are opaque
 // leaves, and every translated node keeps its BDD under a memo key.
 class VerifBddCtr : public BddConstructor {
-public:
-    VerifBddCtr(Selvic* owner, NetCtr* builder, NetSemantic* semantic);
+ public:
+  VerifBddCtr(Selvic* owner, NetCtr* builder, NetSemantic* semantic);
 
-protected:
-    int is_argument(Exp* e) override;
-    int is_leaf(Exp* e) override;
-    GBdd argument_bdd(Exp* e) override;
-    GBdd leaf_bdd(Exp* e) override;
-    void record(Exp* e, const GBdd& f) override;
+ protected:
+  int is_argument(Exp* e) override;
+  int is_leaf(Exp* e) override;
+  GBdd argument_bdd(Exp* e) override;
+  GBdd leaf_bdd(Exp* e) override;
+  void record(Exp* e, const GBdd& f) override;
 
-private:
-    Selvic* owner_;
-    std::deque<GBdd> memos_;  // the BDDs memoised in the nodes, under the memo key
-    int int2real_;
+ private:
+  Selvic* owner_;
+  std::deque<GBdd> memos_;  // the BDDs memoised in the nodes, under the memo key
+  int int2real_;
 };

@@ -8,15 +8,15 @@
 #include "verifier/selvic_args.h"
 
 int main(int argc, char** argv) {
-    return run_program([&] {
-        selvicArgs settings(argc, argv);
-        if (settings.ec_file() == nullptr) {
-            settings.print_usage();
-            return 0;
-        }
-        if (const char* option = settings.unsupported_option())
-            fatal_error("bad command : option '%s' is not available in this version", option);
-        Selvic selvic(settings.ec_file(), &settings);
-        return selvic.verdict() == 1 ? 0 : 255;
-    });
+  return run_program([&] {
+    selvicArgs settings(argc, argv);
+    if (settings.ec_file() == nullptr) {
+      settings.print_usage();
+      return 0;
+    }
+    if (const char* option = settings.unsupported_option())
+      fatal_error("bad command : option '%s' is not available in this version", option);
+    Selvic selvic(settings.ec_file(), &settings);
+    return selvic.verdict() == 1 ? 0 : 255;
+  });
 }

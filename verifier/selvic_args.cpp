@@ -48,38 +48,38 @@ namespace {
 selvicArgs* self(ArgsMng* m) { return static_cast<selvicArgs*>(m); }
 
 bool all_digits(const char* w) {
-    if (*w == '\0') return false;
-    for (; *w; w++)
-        if (!std::isdigit(static_cast<unsigned char>(*w))) return false;
-    return true;
+  if (*w == '\0') return false;
+  for (; *w; w++)
+    if (!std::isdigit(static_cast<unsigned char>(*w))) return false;
+  return true;
 }
 
 // A positive decimal integer that fits, times the given factor; 0 otherwise.
 int positive_int(const char* w, long factor) {
-    if (w == nullptr || !all_digits(w)) return 0;
-    errno = 0;
-    long long v = std::strtoll(w, nullptr, 10);
-    if (errno != 0 || v < 1 || v > INT_MAX / factor) return 0;
-    return int(v * factor);
+  if (w == nullptr || !all_digits(w)) return 0;
+  errno = 0;
+  long long v = std::strtoll(w, nullptr, 10);
+  if (errno != 0 || v < 1 || v > INT_MAX / factor) return 0;
+  return int(v * factor);
 }
 
 }  // namespace
 
 selvicArgs::selvicArgs(int argc, char** argv) : ArgsMng(kVersion) {
-    parse(argc, argv, kOptions);
-    set_program_name(program_name());
+  parse(argc, argv, kOptions);
+  set_program_name(program_name());
 }
 
 void selvicArgs::print_usage() const {
-    const char* p = program_name();
-    std::fprintf(stderr, "%s Version %s\nusage: %s [options] <ec file> | %s -help\n", p, version(), p, p);
+  const char* p = program_name();
+  std::fprintf(stderr, "%s Version %s\nusage: %s [options] <ec file> | %s -help\n", p, version(), p, p);
 }
 
 void selvicArgs::on_help(ArgsMng* m, int arg) {
-    if (arg) self(m)->print_usage();
-    std::fprintf(stderr, "recognized options :\n");
-    m->print_options(false);
-    throw EcError(EcErrorKind::Stop, "", 0);
+  if (arg) self(m)->print_usage();
+  std::fprintf(stderr, "recognized options :\n");
+  m->print_options(false);
+  throw EcError(EcErrorKind::Stop, "", 0);
 }
 
 void selvicArgs::on_verbose(ArgsMng*, int) { set_verbose_mode(); }
@@ -98,51 +98,50 @@ void selvicArgs::on_nomin(ArgsMng* m, int) { self(m)->no_minimisation_ = 1; }
 void selvicArgs::on_noopt(ArgsMng* m, int) { self(m)->no_static_optimisation_ = 1; }
 
 void selvicArgs::on_pavlunediag(ArgsMng* m, int) {
-    selvicArgs* a = self(m);
-    const char* n = m->next_arg();
-    if (n == nullptr || !all_digits(n)) fatal_error("bad command : number expected after '-pavlunediag' option");
-    errno = 0;
-    long v = std::strtol(n, nullptr, 0);  // C notation: a leading 0 reads as octal
-    if (errno != 0 || v > INT_MAX) fatal_error("bad command : number expected after '-pavlunediag' option");
-    const char* f = m->next_arg();
-    if (f == nullptr || !(std::isalpha(static_cast<unsigned char>(f[0])) || f[0] == '_'))
-        fatal_error("bad command : number and file name expected after '-pavlunediag' option");
-    a->counter_model_length_ = int(v);
-    a->counter_model_file_ = f;
-    a->diagnosis_ = 1;
-    a->method_ = 1;
+  selvicArgs* a = self(m);
+  const char* n = m->next_arg();
+  if (n == nullptr || !all_digits(n)) fatal_error("bad command : number expected after '-pavlunediag' option");
+  errno = 0;
+  long v = std::strtol(n, nullptr, 0);  // C notation: a leading 0 reads as octal
+  if (errno != 0 || v > INT_MAX) fatal_error("bad command : number expected after '-pavlunediag' option");
+  const char* f = m->next_arg();
+  if (f == nullptr || !(std::isalpha(static_cast<unsigned char>(f[0])) || f[0] == '_'))
+    fatal_error("bad command : number and file name expected after '-pavlunediag' option");
+  a->counter_model_length_ = int(v);
+  a->counter_model_file_ = f;
+  a->diagnosis_ = 1;
+  a->method_ = 1;
 }
 
 // The state limit and the page size size allocations: only a positive value
 // that fits, page size included, is taken.
 void selvicArgs::on_states(ArgsMng* m, int) {
-    int v = positive_int(m->next_arg(), 1);
-    if (v == 0) fatal_error("bad command : integer expected after '-states' option");
-    self(m)->state_limit_ = v;
+  int v = positive_int(m->next_arg(), 1);
+  if (v == 0) fatal_error("bad command : integer expected after '-states' option");
+  self(m)->state_limit_ = v;
 }
 
 void selvicArgs::on_bddpage(ArgsMng* m, int) {
-    int v = positive_int(m->next_arg(), 1000);
-    if (v == 0) fatal_error("bad command : integer expected after '-bddpage' option");
-    self(m)->bdd_page_size_ = v;
+  int v = positive_int(m->next_arg(), 1000);
+  if (v == 0) fatal_error("bad command : integer expected after '-bddpage' option");
+  self(m)->bdd_page_size_ = v;
 }
 
 void selvicArgs::on_file(ArgsMng* m, int) {
-    selvicArgs* a = self(m);
-    const char* w = m->current_arg();
-    if (a->ec_file_ != nullptr)
-        fatal_error("bad command : two input file names ? ('%s' and '%s')", a->ec_file_, w);
-    a->ec_file_ = w;
+  selvicArgs* a = self(m);
+  const char* w = m->current_arg();
+  if (a->ec_file_ != nullptr) fatal_error("bad command : two input file names ? ('%s' and '%s')", a->ec_file_, w);
+  a->ec_file_ = w;
 }
 
 const char* selvicArgs::unsupported_option() const {
-    static const char* const trace_names[] = {nullptr, "-tbdd", "-tcl", "-tnorm", "-treach", "-tsem", "-torder"};
-    if (diagnosis_) return counter_model_file_ ? "-pavlunediag" : "-diag";
-    if (trace_mode_ > 0 && trace_mode_ <= 6) return trace_names[trace_mode_];
-    if (polyhedra_) return "-poly";
-    if (causal_) return "-causal";
-    if (global_) return "-global";
-    if (method_ == 1) return "-forward";
-    if (method_ == 2) return "-backward";
-    return nullptr;
+  static const char* const trace_names[] = {nullptr, "-tbdd", "-tcl", "-tnorm", "-treach", "-tsem", "-torder"};
+  if (diagnosis_) return counter_model_file_ ? "-pavlunediag" : "-diag";
+  if (trace_mode_ > 0 && trace_mode_ <= 6) return trace_names[trace_mode_];
+  if (polyhedra_) return "-poly";
+  if (causal_) return "-causal";
+  if (global_) return "-global";
+  if (method_ == 1) return "-forward";
+  if (method_ == 2) return "-backward";
+  return nullptr;
 }

@@ -14,23 +14,23 @@ GBdd* SelvicDataAutoParam::next_state_functions() { return owner_->working_next_
 GBdd* SelvicDataAutoParam::assertion_bdds() { return owner_->working_assertions(); }
 
 GBdd SelvicDataAutoParam::assertion() {
-    if (assertion_ == GBdd::undefined()) {
-        GBdd a = GBdd::bdd_true();
-        GBdd* bdds = assertion_bdds();
-        int n = nb_assertions();
-        for (int i = 0; i < n; i++) a = GBdd::bdd_and(a, bdds[i]);
-        assertion_ = a;
-    }
-    return assertion_;
+  if (assertion_ == GBdd::undefined()) {
+    GBdd a = GBdd::bdd_true();
+    GBdd* bdds = assertion_bdds();
+    int n = nb_assertions();
+    for (int i = 0; i < n; i++) a = GBdd::bdd_and(a, bdds[i]);
+    assertion_ = a;
+  }
+  return assertion_;
 }
 
 GBdd SelvicDataAutoParam::condition_cube() {
-    if (condition_cube_ == GBdd::undefined()) {
-        GBdd cube = GBdd::bdd_true();
-        for (int k = nb_conditions(); k >= 1; k--) cube = GBdd::ite_var(condition_var(k), cube, GBdd::bdd_false());
-        condition_cube_ = cube;
-    }
-    return condition_cube_;
+  if (condition_cube_ == GBdd::undefined()) {
+    GBdd cube = GBdd::bdd_true();
+    for (int k = nb_conditions(); k >= 1; k--) cube = GBdd::ite_var(condition_var(k), cube, GBdd::bdd_false());
+    condition_cube_ = cube;
+  }
+  return condition_cube_;
 }
 
 BitSet* SelvicDataAutoParam::initial_state() { return owner_->init_flags(); }
@@ -49,9 +49,9 @@ int SelvicDataAutoParam::is_feasible(const GBdd& conditions) { return owner_->is
 
 // Only the linear-condition search without "-global" rules out combinations.
 int SelvicDataAutoParam::checks_feasibility() {
-    return owner_->settings()->polyhedra() && !owner_->settings()->global();
+  return owner_->settings()->polyhedra() && !owner_->settings()->global();
 }
 
 int SelvicDataAutoParam::record_predecessors() {
-    return owner_->settings()->method() == 0 && owner_->settings()->diagnosis();
+  return owner_->settings()->method() == 0 && owner_->settings()->diagnosis();
 }

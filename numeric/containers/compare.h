@@ -24,14 +24,21 @@
 namespace numeric {
 
 namespace detail {
-template <class T> struct is_pair : std::false_type {};
-template <class A, class B> struct is_pair<std::pair<A, B>> : std::true_type {};
-template <class T> struct is_tuple : std::false_type {};
-template <class... A> struct is_tuple<std::tuple<A...>> : std::true_type {};
-template <class T> struct is_vector : std::false_type {};
-template <class T, class A> struct is_vector<std::vector<T, A>> : std::true_type {};
-template <class T> inline constexpr bool no_structural_order = false;
-} // namespace detail
+template <class T>
+struct is_pair : std::false_type {};
+template <class A, class B>
+struct is_pair<std::pair<A, B>> : std::true_type {};
+template <class T>
+struct is_tuple : std::false_type {};
+template <class... A>
+struct is_tuple<std::tuple<A...>> : std::true_type {};
+template <class T>
+struct is_vector : std::false_type {};
+template <class T, class A>
+struct is_vector<std::vector<T, A>> : std::true_type {};
+template <class T>
+inline constexpr bool no_structural_order = false;
+}  // namespace detail
 
 template <class T>
 int compare(const T& a, const T& b);
@@ -53,7 +60,7 @@ int compare_tuple(const T& a, const T& b) {
     return c != 0 ? c : compare_tuple<I + 1>(a, b);
   }
 }
-} // namespace detail
+}  // namespace detail
 
 template <class T>
 int compare(const T& a, const T& b) {
@@ -92,4 +99,4 @@ struct StructuralLess {
   }
 };
 
-} // namespace numeric
+}  // namespace numeric

@@ -4,4 +4,4 @@ namespace numeric::detail {
 [[noreturn]] void container_failure(const char* text);
 [[noreturn]] void container_invalid_argument(const char* text);
 [[noreturn]] void container_not_found();
-} // namespace numeric::detail
+}  // namespace numeric::detail

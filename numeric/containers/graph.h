@@ -100,7 +100,7 @@ struct Graph {
     vertex_map.iter([&f](const V& v, const Vertex& r) { f(v, r.label); });
   }
 
-private:
+ private:
   template <class P>
   SetList<V> select(P keep) const {
     std::vector<V> out;
@@ -134,7 +134,8 @@ void print_graph(fmt::Formatter& f, const Graph<V, VL, EL>& g, const PV& print_v
 
 template <class PV, class PVL, class PEL>
 auto graph_printer(PV print_vertex, PVL print_vertex_label, PEL print_edge_label) {
-  return [=](fmt::Formatter& f, const auto& g) { print_graph(f, g, print_vertex, print_vertex_label, print_edge_label); };
+  return
+      [=](fmt::Formatter& f, const auto& g) { print_graph(f, g, print_vertex, print_vertex_label, print_edge_label); };
 }
 
-} // namespace numeric
+}  // namespace numeric

@@ -15,12 +15,11 @@ namespace numeric {
 
 template <class T>
 class Ilist {
-public:
+ public:
   class Item;
 
   Ilist() = default;
-  explicit Ilist(std::vector<Item> items)
-      : node_(items.empty() ? nullptr : std::make_shared<Node>(std::move(items))) {}
+  explicit Ilist(std::vector<Item> items) : node_(items.empty() ? nullptr : std::make_shared<Node>(std::move(items))) {}
 
   static Item atom(T x);
   static Item nested(Ilist l);
@@ -43,7 +42,7 @@ public:
     return acc;
   }
 
-private:
+ private:
   struct Node {
     explicit Node(std::vector<Item> v) : items(std::move(v)) {}
     ~Node();
@@ -54,12 +53,12 @@ private:
 
 template <class T>
 class Ilist<T>::Item {
-public:
+ public:
   bool is_atom() const { return v_.index() == 0; }
   const T& atom() const { return std::get<0>(v_); }
   const Ilist& nested() const { return std::get<1>(v_); }
 
-private:
+ private:
   friend class Ilist;
   explicit Item(std::variant<T, Ilist> v) : v_(std::move(v)) {}
   std::variant<T, Ilist> v_;
@@ -116,8 +115,10 @@ void Ilist<T>::iter(F&& f) const {
     const Item& item = (*top.items)[top.next++];
     const bool first = top.first;
     top.first = false;
-    if (item.is_atom()) f(first, item.atom());
-    else stack.push_back({&item.nested().items(), 0, true});
+    if (item.is_atom())
+      f(first, item.atom());
+    else
+      stack.push_back({&item.nested().items(), 0, true});
   }
 }
 
@@ -163,4 +164,4 @@ auto ilist_printer(P print_atom) {
   return [print_atom](fmt::Formatter& f, const auto& l) { print_ilist(f, l, print_atom); };
 }
 
-} // namespace numeric
+}  // namespace numeric

@@ -28,4 +28,4 @@ auto list_printer(P print_element) {
   return [print_element](fmt::Formatter& f, const auto& list) { print_list(f, list, print_element); };
 }
 
-} // namespace numeric
+}  // namespace numeric

@@ -13,7 +13,7 @@ namespace numeric {
 
 template <class K, class V>
 class Mappe {
-public:
+ public:
   Mappe() = default;
 
   bool is_empty() const { return !root_; }
@@ -76,7 +76,7 @@ public:
     return check(root_.get(), previous) >= 0;
   }
 
-private:
+ private:
   struct Node {
     std::shared_ptr<const Node> left;
     K key;
@@ -194,4 +194,4 @@ private:
   Ptr root_;
 };
 
-} // namespace numeric
+}  // namespace numeric

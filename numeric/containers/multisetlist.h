@@ -14,7 +14,7 @@ namespace numeric {
 
 template <class T>
 class MultiSetList {
-public:
+ public:
   using Entry = std::pair<T, int>;
   using const_iterator = typename std::vector<Entry>::const_iterator;
 
@@ -67,8 +67,10 @@ public:
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
       const int c = detail::compare_field(a[i].first, b[j].first);
-      if (c < 0) out.push_back(a[i++]);
-      else if (c > 0) out.push_back(b[j++]);
+      if (c < 0)
+        out.push_back(a[i++]);
+      else if (c > 0)
+        out.push_back(b[j++]);
       else {
         out.emplace_back(a[i].first, a[i].second + b[j].second);
         ++i;
@@ -88,8 +90,10 @@ public:
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
       const int c = detail::compare_field(a[i].first, b[j]);
-      if (c < 0) ++i;
-      else if (c > 0) ++j;
+      if (c < 0)
+        ++i;
+      else if (c > 0)
+        ++j;
       else {
         out.push_back(a[i++]);
         ++j;
@@ -130,7 +134,7 @@ public:
     return {SetList<T>::of_ascending(std::move(best)), m};
   }
 
-private:
+ private:
   explicit MultiSetList(std::vector<Entry> v)
       : entries_(v.empty() ? nullptr : std::make_shared<const std::vector<Entry>>(std::move(v))) {}
   static const std::vector<Entry>& no_entries() {
@@ -158,4 +162,4 @@ auto multiset_printer(P print_element) {
   return [print_element](fmt::Formatter& f, const auto& ms) { print_multiset(f, ms, print_element); };
 }
 
-} // namespace numeric
+}  // namespace numeric

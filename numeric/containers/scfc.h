@@ -54,14 +54,16 @@ struct Workspace {
     std::size_t lo = 0, hi = succ.size() - 1;
     while (lo < hi) {
       const std::size_t mid = (lo + hi) / 2;
-      if (compare_field(names[mid], v) < 0) lo = mid + 1;
-      else hi = mid;
+      if (compare_field(names[mid], v) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     return lo < succ.size() - 1 && compare_field(names[lo], v) == 0 ? static_cast<int>(lo) : -1;
   }
 };
 
-} // namespace detail
+}  // namespace detail
 
 template <class V, class VL, class EL>
 Ilist<V> scfc_multi(const V& root, const Graph<V, VL, EL>& g, const std::vector<V>& starts) {
@@ -80,12 +82,12 @@ Ilist<V> scfc_multi(const V& root, const Graph<V, VL, EL>& g, const std::vector<
   struct Frame {
     bool component;
     int v;
-    std::size_t part; // partition receiving the result
+    std::size_t part;  // partition receiving the result
     std::size_t next = 0;
     long long head = 0;
     bool loop = false;
-    bool awaiting = false;  // visit: a successor's visit is running
-    bool finishing = false; // visit: its component is being decomposed
+    bool awaiting = false;   // visit: a successor's visit is running
+    bool finishing = false;  // visit: its component is being decomposed
   };
   std::vector<Frame> frames;
   long long returned = 0;
@@ -190,8 +192,9 @@ std::vector<V> reverse_postorder_multi(const V& root, const Graph<V, VL, EL>& g,
   }
   std::vector<V> out;
   out.reserve(postorder.size());
-  for (auto it = postorder.rbegin() + 1; it != postorder.rend(); ++it) out.push_back(w.names[static_cast<std::size_t>(*it)]);
+  for (auto it = postorder.rbegin() + 1; it != postorder.rend(); ++it)
+    out.push_back(w.names[static_cast<std::size_t>(*it)]);
   return out;
 }
 
-} // namespace numeric
+}  // namespace numeric

@@ -14,7 +14,7 @@ namespace numeric {
 
 template <class T>
 class SetList {
-public:
+ public:
   using const_iterator = typename std::vector<T>::const_iterator;
 
   SetList() = default;
@@ -86,8 +86,10 @@ public:
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
       const int c = detail::compare_field(a[i], b[j]);
-      if (c < 0) out.push_back(a[i++]);
-      else if (c > 0) out.push_back(b[j++]);
+      if (c < 0)
+        out.push_back(a[i++]);
+      else if (c > 0)
+        out.push_back(b[j++]);
       else {
         out.push_back(a[i++]);
         ++j;
@@ -107,8 +109,10 @@ public:
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
       const int c = detail::compare_field(a[i], b[j]);
-      if (c < 0) out.push_back(a[i++]);
-      else if (c > 0) ++j;
+      if (c < 0)
+        out.push_back(a[i++]);
+      else if (c > 0)
+        ++j;
       else {
         ++i;
         ++j;
@@ -139,7 +143,7 @@ public:
     return acc;
   }
 
-private:
+ private:
   explicit SetList(std::vector<T> v)
       : items_(v.empty() ? nullptr : std::make_shared<const std::vector<T>>(std::move(v))) {}
   static const std::vector<T>& no_elements() {
@@ -168,4 +172,4 @@ auto set_printer(P print_element) {
   return [print_element](fmt::Formatter& f, const auto& set) { print_set(f, set, print_element); };
 }
 
-} // namespace numeric
+}  // namespace numeric

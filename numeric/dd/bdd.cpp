@@ -28,7 +28,7 @@ struct NoReorder {
   NoReorder& operator=(const NoReorder&) = delete;
 };
 
-} // namespace
+}  // namespace
 
 t dtrue() { return t(mgr().one()); }
 t dfalse() { return t(mgr().zero()); }
@@ -53,7 +53,7 @@ t ite(const t& c, const t& f, const t& g) { return make(mgr().bdd_ite(c.edge(), 
 
 t compose(int v, const t& g, const t& f) {
   if (v < 0) throw Failure("vorn_dd_vnode_make: some function returned NULL");
-  ithvar(v); // the variable exists from now on
+  ithvar(v);  // the variable exists from now on
   return make(mgr().compose(f.edge(), g.edge(), static_cast<unsigned>(v)));
 }
 
@@ -63,7 +63,7 @@ t vectorsubstitute(const std::vector<std::pair<int, t>>& pairs, const t& f) {
   const int n = static_cast<int>(m.num_vars());
   std::vector<ddcore::Edge> vec(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) vec[static_cast<std::size_t>(i)] = m.ith_var(static_cast<unsigned>(i));
-  std::vector<t> held; // one reference on each listed function during the composition
+  std::vector<t> held;  // one reference on each listed function during the composition
   held.reserve(pairs.size());
   for (const auto& [i, g] : pairs) {
     if (i < 0 || i >= n) throw Failure("dd: vectorsubstitute: wrong variable index in array");
@@ -80,9 +80,7 @@ t permute(const std::vector<std::pair<int, int>>& pairs, const t& f) {
 
 t exist(const t& cube, const t& f) { return make(mgr().exist_abstract(f.edge(), cube.edge())); }
 t forall(const t& cube, const t& f) { return make(mgr().univ_abstract(f.edge(), cube.edge())); }
-t existand(const t& cube, const t& f, const t& g) {
-  return make(mgr().and_abstract(f.edge(), g.edge(), cube.edge()));
-}
+t existand(const t& cube, const t& f, const t& g) { return make(mgr().and_abstract(f.edge(), g.edge(), cube.edge())); }
 t essential(const t& f) { return make(mgr().essential(f.edge())); }
 t constrain(const t& f, const t& c) { return make(mgr().constrain(f.edge(), c.edge())); }
 t restrict(const t& f, const t& c) { return make(Tolvex::bddRestrict(mgr(), f.edge(), c.edge())); }
@@ -150,4 +148,4 @@ void iter_cube(const std::function<void(const Cube&)>& fn, const t& f) {
   });
 }
 
-} // namespace numeric::Bdd
+}  // namespace numeric::Bdd

@@ -12,7 +12,7 @@ const char* constant_text(const t& f) {
   return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void print_bits(const Dd::Sink& fmt, const t& f) {
   if (const char* c = constant_text(f)) return fmt(c);
@@ -80,4 +80,4 @@ void print_ite(const Dd::Namer& name, const Dd::Sink& fmt, const t& f) {
   }
 }
 
-} // namespace numeric::Bdd
+}  // namespace numeric::Bdd

@@ -30,7 +30,7 @@ Sink sink(fmt::Formatter& f);
 namespace detail {
 extern ddcore::Manager* the_manager;
 ddcore::Manager& create_manager();
-} // namespace detail
+}  // namespace detail
 
 // The manager; created with the default settings when used before `init_manager`.
 inline ddcore::Manager& manager() { return detail::the_manager ? *detail::the_manager : detail::create_manager(); }
@@ -38,8 +38,8 @@ inline ddcore::Manager& manager() { return detail::the_manager ? *detail::the_ma
 // A handle on one node, complement bit included. Each copy holds one reference,
 // so the node lives as long as any copy does.
 class vnode {
-public:
-  vnode() : vnode(0) {} // the constant true
+ public:
+  vnode() : vnode(0) {}  // the constant true
   explicit vnode(ddcore::Edge e) : e_(e) { manager().ref(e_); }
   vnode(const vnode& o) : e_(o.e_) { manager().ref(e_); }
   vnode(vnode&& o) noexcept : e_(o.e_) { manager().ref(e_); }
@@ -56,7 +56,7 @@ public:
   friend bool operator==(const vnode& a, const vnode& b) { return a.e_ == b.e_; }
   friend bool operator<(const vnode& a, const vnode& b) { return a.e_ < b.e_; }
 
-private:
+ private:
   ddcore::Edge e_;
 };
 
@@ -76,7 +76,7 @@ void autodyn_enable(int method);
 void autodyn_disable();
 void group(int first, int size, bool fixed);
 
-vnode vnode_make(ddcore::Edge e); // kNull fails
+vnode vnode_make(ddcore::Edge e);  // kNull fails
 bool is_equal(const vnode& f, const vnode& g);
 bool is_cst(const vnode& f);
 int topvar(const vnode& f);
@@ -94,7 +94,7 @@ std::vector<int> permutation_array(const std::vector<std::pair<int, int>>& pairs
 // for statistics only.
 unsigned accounting_ratio();
 
-} // namespace Dd
+}  // namespace Dd
 
 namespace Bdd {
 
@@ -147,7 +147,7 @@ void print(const Dd::Namer& name, const Dd::Sink& fmt, const t& f);
 void print_ite(const Dd::Namer& name, const Dd::Sink& fmt, const t& f);
 void print_literals(const Dd::Namer& name, const Dd::Sink& fmt, const Literals& literals);
 
-} // namespace Bdd
+}  // namespace Bdd
 
 namespace Idd {
 
@@ -157,8 +157,8 @@ using LeafPrinter = std::function<std::string(int)>;
 
 struct Inspect {
   bool is_leaf;
-  int value; // the leaf, when is_leaf
-  int index; // otherwise the node
+  int value;  // the leaf, when is_leaf
+  int index;  // otherwise the node
   t dthen, delse;
 };
 
@@ -188,11 +188,11 @@ void print(const Dd::Namer& name, const LeafPrinter& leaf, const Dd::Sink& fmt, 
 // Empties both operator tables (done when the manager is created).
 void reset_operators();
 
-} // namespace Idd
+}  // namespace Idd
 
 // Text of a plain string inside markup: every '@' and '%' doubled.
 std::string dd_escape(const std::string& text);
 
-} // namespace numeric
+}  // namespace numeric
 
 #include "numeric/dd/mtbdd.h"

@@ -57,7 +57,7 @@ t apply(Table& table, int k, const t& f, const t& g, const char* what) {
   return make(mgr().add_apply(table.first_tag + static_cast<std::uint32_t>(k), fn, context, f.edge(), g.edge()));
 }
 
-} // namespace
+}  // namespace
 
 void reset_operators() {
   for (Table* table : {&commutative, &others}) {
@@ -99,9 +99,7 @@ std::optional<int> is_ite_cst(const Bdd::t& c, const t& f, const t& g) {
   return to_int(m.value(r));
 }
 
-t ite(const Bdd::t& c, const t& f, const t& g) {
-  return make(Tolvex::addBddIte(mgr(), c.edge(), f.edge(), g.edge()));
-}
+t ite(const Bdd::t& c, const t& f, const t& g) { return make(Tolvex::addBddIte(mgr(), c.edge(), f.edge(), g.edge())); }
 
 t restrict(const t& f, const Bdd::t& c) {
   const ddcore::Edge r = Tolvex::addRestrict(mgr(), f.edge(), c.edge());
@@ -200,13 +198,15 @@ void print_guarded(const Dd::Namer& name, const LeafPrinter& leaf, const Dd::Sin
     if (!first) fmt(",@ ");
     first = false;
     fmt(dd_escape(leaf(n)) + " IF ");
-    if (ite_form) Bdd::print_ite(name, fmt, g);
-    else Bdd::print(name, fmt, g);
+    if (ite_form)
+      Bdd::print_ite(name, fmt, g);
+    else
+      Bdd::print(name, fmt, g);
   }
   fmt("@] }");
 }
 
-} // namespace
+}  // namespace
 
 void print_minterm(const Dd::Namer& name, const LeafPrinter& leaf, const Dd::Sink& fmt, const t& f) {
   print_guarded(name, leaf, fmt, f, false);
@@ -215,4 +215,4 @@ void print(const Dd::Namer& name, const LeafPrinter& leaf, const Dd::Sink& fmt, 
   print_guarded(name, leaf, fmt, f, true);
 }
 
-} // namespace numeric::Idd
+}  // namespace numeric::Idd

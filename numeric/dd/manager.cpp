@@ -19,7 +19,7 @@ ddcore::Manager& create_manager() {
   return *the_manager;
 }
 
-} // namespace detail
+}  // namespace detail
 
 namespace {
 
@@ -28,7 +28,7 @@ unsigned ratio = 1u << 18;
 
 constexpr int kSizeCap = 1073741823;
 
-} // namespace
+}  // namespace
 
 void init_manager(int megabytes, int accounting_exponent) {
   const std::size_t memory = megabytes > 0 ? static_cast<std::size_t>(megabytes) << 20 : 0;
@@ -41,7 +41,7 @@ void init_manager(int megabytes, int accounting_exponent) {
     }
   } else {
     the_manager->set_max_memory(memory);
-    the_manager->flush_cache(); // operator slots are given out anew
+    the_manager->flush_cache();  // operator slots are given out anew
   }
   the_manager->autodyn_disable();
   ratio = accounting_exponent < 0 ? 1u << 30 : 1u << std::min(accounting_exponent, 30);
@@ -141,7 +141,7 @@ std::vector<int> permutation_array(const std::vector<std::pair<int, int>>& pairs
   return perm;
 }
 
-} // namespace numeric::Dd
+}  // namespace numeric::Dd
 
 namespace numeric {
 
@@ -159,9 +159,9 @@ Dd::Sink Dd::sink(fmt::Formatter& f) {
     fmt::detail::Lexer lexer(markup);
     for (;;) {
       const fmt::detail::Piece p = fmt::detail::lay_out_until_conversion(f, lexer);
-      if (p.item != fmt::detail::Item::conversion) break; // the printers write no conversion
+      if (p.item != fmt::detail::Item::conversion) break;  // the printers write no conversion
     }
   };
 }
 
-} // namespace numeric
+}  // namespace numeric

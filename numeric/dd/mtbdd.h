@@ -18,7 +18,7 @@ namespace numeric::Mtbdd {
 
 template <class T, class Traits>
 class Make {
-public:
+ public:
   using t = Idd::t;
   using ObjectPrinter = std::function<std::string(const T&)>;
 
@@ -112,7 +112,7 @@ public:
   int alloc_commbinop(std::function<T(const T&, const T&)> op) { return Idd::alloc_commbinop(lift(std::move(op))); }
   int alloc_binop(std::function<T(const T&, const T&)> op) { return Idd::alloc_binop(lift(std::move(op))); }
 
-private:
+ private:
   struct Hasher {
     std::size_t operator()(const T& x) const { return Traits::hash(x); }
   };
@@ -140,4 +140,4 @@ private:
   t default_diagram_;
 };
 
-} // namespace numeric::Mtbdd
+}  // namespace numeric::Mtbdd

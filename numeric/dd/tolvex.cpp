@@ -20,8 +20,8 @@ using ddcore::negate_if;
 // quantified away.
 struct Prelude {
   bool done;
-  Edge result; // when done
-  Edge care;   // otherwise
+  Edge result;  // when done
+  Edge care;    // otherwise
 };
 
 Prelude prelude(Manager& m, Edge f, Edge c) {
@@ -81,9 +81,12 @@ Edge add_restrict(Manager& m, Edge f, Edge c) {
   } else {
     Edge ft = m.raw_then(f), fe = m.raw_else(f), ct = c, ce = c;
     if (lc == lf) ct = m.raw_then(c), ce = m.raw_else(c);
-    if (ct == m.add_zero()) r = add_restrict(m, fe, ce);
-    else if (ce == m.add_zero()) r = add_restrict(m, ft, ct);
-    else r = m.make(m.index(f), add_restrict(m, ft, ct), add_restrict(m, fe, ce));
+    if (ct == m.add_zero())
+      r = add_restrict(m, fe, ce);
+    else if (ce == m.add_zero())
+      r = add_restrict(m, ft, ct);
+    else
+      r = m.make(m.index(f), add_restrict(m, ft, ct), add_restrict(m, fe, ce));
   }
   m.cache_insert(kTagAddRestrict, f, c, 0, r);
   return r;
@@ -117,8 +120,10 @@ Edge tda(Manager& m, Edge n) {
   const Edge t = m.raw_then(n), e = m.raw_else(n);
   const Edge merged = merge(m, t, e);
   Edge r;
-  if (merged == kIncompatible) r = m.make(m.index(n), tda(m, t), tda(m, e));
-  else r = tda(m, merged);
+  if (merged == kIncompatible)
+    r = m.make(m.index(n), tda(m, t), tda(m, e));
+  else
+    r = tda(m, merged);
   m.cache_insert(kTagAddTD, n, 0, 0, r);
   return r;
 }
@@ -193,7 +198,7 @@ bool occurs(Manager& m, unsigned v, Edge x, Edge f) {
   return r;
 }
 
-} // namespace
+}  // namespace
 
 Edge bddRestrict(Manager& m, Edge f, Edge c) {
   if (c == m.zero()) return m.zero();
@@ -275,4 +280,4 @@ bool IsVarIn(Manager& m, unsigned v, Edge f) {
   return m.run({f}, [&] { return occurs(m, v, x, f) ? m.one() : m.zero(); }) == m.one();
 }
 
-} // namespace numeric::Tolvex
+}  // namespace numeric::Tolvex

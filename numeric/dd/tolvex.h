@@ -37,4 +37,4 @@ Edge addGuardOfNode(Manager& m, Edge f, Edge n);
 bool NodesBelowLevel(Manager& m, Edge f, unsigned level, std::vector<Edge>* out);
 bool IsVarIn(Manager& m, unsigned v, Edge f);
 
-} // namespace numeric::Tolvex
+}  // namespace numeric::Tolvex

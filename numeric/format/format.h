@@ -44,7 +44,7 @@ namespace numeric::fmt {
 enum class BoxKind { h, v, hv, hov, b };
 
 class Formatter {
-public:
+ public:
   // A formatter writing to a string (read it back with `str`).
   explicit Formatter(int margin = 80);
   // A formatter writing to an open C stream that it does not own.
@@ -85,7 +85,7 @@ public:
   // The text of a string formatter, laid out as if it ended here.
   const std::string& str();
 
-private:
+ private:
   struct Token;
   struct Scan;
   struct Box;
@@ -105,16 +105,16 @@ private:
   int max_indent_;
 
   std::deque<Token> queue_;
-  long long first_seq_ = 0;   // sequence number of queue_.front()
-  long long left_total_ = 0;  // columns laid out so far
-  long long right_total_ = 0; // columns enqueued so far
+  long long first_seq_ = 0;    // sequence number of queue_.front()
+  long long left_total_ = 0;   // columns laid out so far
+  long long right_total_ = 0;  // columns enqueued so far
   std::vector<Scan> scan_;
-  int depth_ = 0; // boxes opened and not yet closed, on the enqueueing side
+  int depth_ = 0;  // boxes opened and not yet closed, on the enqueueing side
 
-  std::vector<Box> boxes_; // boxes being laid out; boxes_[0] is the outermost
+  std::vector<Box> boxes_;  // boxes being laid out; boxes_[0] is the outermost
   int column_ = 0;
-  int line_indent_ = 0;    // column at which the current line started
-  bool line_empty_ = true; // nothing but the indentation on the current line
+  int line_indent_ = 0;     // column at which the current line started
+  bool line_empty_ = true;  // nothing but the indentation on the current line
 };
 
 // Element printers for the printers of containers.
@@ -138,17 +138,17 @@ enum class Item { text, open, close, brk, newline, flush, conversion, end, error
 // One piece of a format string.
 struct Piece {
   Item item = Item::end;
-  std::string_view text; // text, or the error message
+  std::string_view text;  // text, or the error message
   BoxKind kind = BoxKind::b;
-  int a = 0; // box indentation, break width, or conversion precision (-1: none)
-  int b = 0; // break offset
+  int a = 0;  // box indentation, break width, or conversion precision (-1: none)
+  int b = 0;  // break offset
   char conversion = 0;
 };
 
 // Cuts a format string into pieces; shared by the compile-time check and the
 // layout at run time.
 class Lexer {
-public:
+ public:
   constexpr explicit Lexer(std::string_view s) : s_(s) {}
 
   constexpr Piece next() {
@@ -168,42 +168,69 @@ public:
     pos_ += 2;
     if (c == '@') {
       switch (d) {
-      case '[': return open();
-      case ']': p.item = Item::close; return p;
-      case ' ': p.item = Item::brk; p.a = 1; return p;
-      case ',': p.item = Item::brk; p.a = 0; return p;
-      case '.': p.item = Item::newline; return p;
-      case '?': p.item = Item::flush; return p;
-      case '@': p.item = Item::text; p.text = s_.substr(pos_ - 1, 1); return p;
-      default: return error("unknown markup after '@'");
+        case '[':
+          return open();
+        case ']':
+          p.item = Item::close;
+          return p;
+        case ' ':
+          p.item = Item::brk;
+          p.a = 1;
+          return p;
+        case ',':
+          p.item = Item::brk;
+          p.a = 0;
+          return p;
+        case '.':
+          p.item = Item::newline;
+          return p;
+        case '?':
+          p.item = Item::flush;
+          return p;
+        case '@':
+          p.item = Item::text;
+          p.text = s_.substr(pos_ - 1, 1);
+          return p;
+        default:
+          return error("unknown markup after '@'");
       }
     }
     switch (d) {
-    case 'i': case 'd': case 's': case 'f': case 'g': case 'a': case 't':
-      p.item = Item::conversion;
-      p.conversion = d;
-      p.a = -1;
-      return p;
-    case '%': p.item = Item::text; p.text = s_.substr(pos_ - 1, 1); return p;
-    case '.': {
-      int digits = 0, precision = 0;
-      while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9' && digits < 3) {
-        precision = precision * 10 + (s_[pos_] - '0');
+      case 'i':
+      case 'd':
+      case 's':
+      case 'f':
+      case 'g':
+      case 'a':
+      case 't':
+        p.item = Item::conversion;
+        p.conversion = d;
+        p.a = -1;
+        return p;
+      case '%':
+        p.item = Item::text;
+        p.text = s_.substr(pos_ - 1, 1);
+        return p;
+      case '.': {
+        int digits = 0, precision = 0;
+        while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9' && digits < 3) {
+          precision = precision * 10 + (s_[pos_] - '0');
+          ++pos_;
+          ++digits;
+        }
+        if (digits == 0 || pos_ >= s_.size() || s_[pos_] != 'f') return error("only %.Nf takes a precision");
         ++pos_;
-        ++digits;
+        p.item = Item::conversion;
+        p.conversion = 'f';
+        p.a = precision;
+        return p;
       }
-      if (digits == 0 || pos_ >= s_.size() || s_[pos_] != 'f') return error("only %.Nf takes a precision");
-      ++pos_;
-      p.item = Item::conversion;
-      p.conversion = 'f';
-      p.a = precision;
-      return p;
-    }
-    default: return error("unknown conversion after '%'");
+      default:
+        return error("unknown conversion after '%'");
     }
   }
 
-private:
+ private:
   constexpr Piece error(std::string_view message) {
     pos_ = s_.size();
     Piece p;
@@ -223,12 +250,18 @@ private:
     std::size_t letters = 0;
     while (letters < inside.size() && inside[letters] >= 'a' && inside[letters] <= 'z') ++letters;
     std::string_view kind = inside.substr(0, letters);
-    if (kind == "h") p.kind = BoxKind::h;
-    else if (kind == "v") p.kind = BoxKind::v;
-    else if (kind == "hv") p.kind = BoxKind::hv;
-    else if (kind == "hov") p.kind = BoxKind::hov;
-    else if (kind == "b" || kind.empty()) p.kind = BoxKind::b;
-    else return error("unknown box kind");
+    if (kind == "h")
+      p.kind = BoxKind::h;
+    else if (kind == "v")
+      p.kind = BoxKind::v;
+    else if (kind == "hv")
+      p.kind = BoxKind::hv;
+    else if (kind == "hov")
+      p.kind = BoxKind::hov;
+    else if (kind == "b" || kind.empty())
+      p.kind = BoxKind::b;
+    else
+      return error("unknown box kind");
     std::size_t i = letters;
     if (letters > 0) {
       while (i < inside.size() && inside[i] == ' ') ++i;
@@ -294,14 +327,24 @@ consteval void check(std::string_view s) {
     if (k >= n) format_string_has_too_few_arguments();
     bool ok = false;
     switch (p.conversion) {
-    case 'i': case 'd': ok = info[k].integer; break;
-    case 'f': case 'g': ok = info[k].real; break;
-    case 's': ok = info[k].string; break;
-    case 't': ok = info[k].printer; break;
-    case 'a':
-      ok = info[k].value_printer;
-      ++k;
-      break;
+      case 'i':
+      case 'd':
+        ok = info[k].integer;
+        break;
+      case 'f':
+      case 'g':
+        ok = info[k].real;
+        break;
+      case 's':
+        ok = info[k].string;
+        break;
+      case 't':
+        ok = info[k].printer;
+        break;
+      case 'a':
+        ok = info[k].value_printer;
+        ++k;
+        break;
     }
     if (!ok) format_conversion_does_not_match_its_argument();
     ++k;
@@ -347,16 +390,14 @@ void walk(Formatter& f, Lexer& lexer, A& a, R&... rest) {
   walk(f, lexer, rest...);
 }
 
-} // namespace detail
+}  // namespace detail
 
 // A format string checked at compile time against the types of its arguments.
 template <class... Args>
 struct FormatString {
   template <class S>
-    requires std::convertible_to<const S&, std::string_view>
-  consteval FormatString(const S& s) : text(s) {
-    detail::check<Args...>(text);
-  }
+  requires std::convertible_to<const S&, std::string_view>
+  consteval FormatString(const S& s) : text(s) { detail::check<Args...>(text); }
   std::string_view text;
 };
 
@@ -381,7 +422,7 @@ std::string sprintf(FormatString<std::type_identity_t<Args>...> format, Args&&..
   return f.str();
 }
 
-} // namespace numeric::fmt
+}  // namespace numeric::fmt
 
 // The printer is also reachable as `fmt::` from any namespace.
 namespace fmt = numeric::fmt;

@@ -19,30 +19,30 @@ namespace {
 constexpr long long infinity = std::numeric_limits<int>::max();
 
 int default_max_indent(int margin) { return std::max(margin - 12, margin / 2); }
-} // namespace
+}  // namespace
 
 struct Formatter::Token {
   enum Type { text, open, close, brk };
   explicit Token(Type t) : type(t) {}
   Type type;
-  long long size = 0; // negative while unknown
-  int length = 0;     // columns the token takes when nothing breaks
-  int offset = 0;     // box indentation or break offset
+  long long size = 0;  // negative while unknown
+  int length = 0;      // columns the token takes when nothing breaks
+  int offset = 0;      // box indentation or break offset
   BoxKind kind = BoxKind::b;
   std::string chars;
 };
 
 struct Formatter::Scan {
-  long long seq;   // the token
-  long long total; // right total when the token was enqueued
-  int depth;       // level of the box it belongs to (a box opening: its own level)
+  long long seq;    // the token
+  long long total;  // right total when the token was enqueued
+  int depth;        // level of the box it belongs to (a box opening: its own level)
   bool is_break;
 };
 
 struct Formatter::Box {
   BoxKind kind;
-  bool fits;  // the whole box fits on the line where it starts
-  int indent; // column of its continuation lines, before the maximum applies
+  bool fits;   // the whole box fits on the line where it starts
+  int indent;  // column of its continuation lines, before the maximum applies
 };
 
 Formatter::Formatter(int margin) : margin_(margin), max_indent_(default_max_indent(margin)) {
@@ -161,36 +161,41 @@ void Formatter::settle(bool final) {
 void Formatter::lay_out(const Token& t) {
   const int space_left = margin_ - column_;
   switch (t.type) {
-  case Token::text:
-    write(t.chars);
-    column_ += t.length;
-    line_empty_ = false;
-    break;
-  case Token::open: {
-    const bool fits = t.kind != BoxKind::v && t.size <= space_left;
-    boxes_.push_back({t.kind, fits, column_ + t.offset});
-    break;
-  }
-  case Token::close:
-    if (boxes_.size() > 1) boxes_.pop_back();
-    break;
-  case Token::brk: {
-    const Box& box = boxes_.back();
-    const int indent = box.indent + t.offset;
-    bool breaks = false;
-    if (box.kind == BoxKind::h || box.fits) breaks = false;
-    else if (box.kind == BoxKind::v || box.kind == BoxKind::hv) breaks = true;
-    else if (line_empty_) breaks = false;
-    else if (t.size > space_left) breaks = true;
-    else if (box.kind == BoxKind::b) breaks = line_indent_ > std::min(indent, max_indent_);
-    if (breaks) {
-      new_line(indent);
-    } else {
-      write_spaces(t.length);
+    case Token::text:
+      write(t.chars);
       column_ += t.length;
+      line_empty_ = false;
+      break;
+    case Token::open: {
+      const bool fits = t.kind != BoxKind::v && t.size <= space_left;
+      boxes_.push_back({t.kind, fits, column_ + t.offset});
+      break;
     }
-    break;
-  }
+    case Token::close:
+      if (boxes_.size() > 1) boxes_.pop_back();
+      break;
+    case Token::brk: {
+      const Box& box = boxes_.back();
+      const int indent = box.indent + t.offset;
+      bool breaks = false;
+      if (box.kind == BoxKind::h || box.fits)
+        breaks = false;
+      else if (box.kind == BoxKind::v || box.kind == BoxKind::hv)
+        breaks = true;
+      else if (line_empty_)
+        breaks = false;
+      else if (t.size > space_left)
+        breaks = true;
+      else if (box.kind == BoxKind::b)
+        breaks = line_indent_ > std::min(indent, max_indent_);
+      if (breaks) {
+        new_line(indent);
+      } else {
+        write_spaces(t.length);
+        column_ += t.length;
+      }
+      break;
+    }
   }
 }
 
@@ -204,8 +209,10 @@ void Formatter::new_line(int indent) {
 }
 
 void Formatter::write(std::string_view text) {
-  if (stream_) std::fwrite(text.data(), 1, text.size(), stream_);
-  else text_.append(text);
+  if (stream_)
+    std::fwrite(text.data(), 1, text.size(), stream_);
+  else
+    text_.append(text);
 }
 
 void Formatter::write_spaces(int count) {
@@ -213,8 +220,7 @@ void Formatter::write_spaces(int count) {
   // still holds from its own destructor, after other statics may be gone.
   static constexpr char spaces[] = "                                                                ";
   constexpr int block = sizeof spaces - 1;
-  for (; count > 0; count -= block)
-    write(std::string_view(spaces, static_cast<std::size_t>(std::min(count, block))));
+  for (; count > 0; count -= block) write(std::string_view(spaces, static_cast<std::size_t>(std::min(count, block))));
 }
 
 void Formatter::print_newline() {
@@ -253,4 +259,4 @@ void print_error(std::string_view text) {
   std::fflush(stderr);
 }
 
-} // namespace numeric::fmt
+}  // namespace numeric::fmt

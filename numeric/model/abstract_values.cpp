@@ -33,8 +33,10 @@ bool Etat::is_bottom(const Etat& e) {
 bool Etat::is_top(const Etat& e) { return Bdd::is_true(e.bdd) && e.poly.is_universe(); }
 
 void Etat::canonicalise(const Etat& e) {
-  if (!Bdd::is_false(e.bdd) && e.poly.is_empty()) e.bdd = Bdd::dfalse();
-  else e.poly.minimize();
+  if (!Bdd::is_false(e.bdd) && e.poly.is_empty())
+    e.bdd = Bdd::dfalse();
+  else
+    e.poly.minimize();
 }
 
 void Etat::print_poly(fmt::Formatter& f, const pl::Poly& p) {
@@ -66,4 +68,4 @@ void Etat::print(fmt::Formatter& f, const Etat& e) {
   fmt::fprintf(f, "@[%a,@ %t@]", Impression::print_bdd, e.bdd, poly);
 }
 
-} // namespace numeric
+}  // namespace numeric

@@ -32,4 +32,4 @@ struct Etat {
   static void print_poly(fmt::Formatter& f, const polyhedra::Poly& p);
 };
 
-} // namespace numeric
+}  // namespace numeric

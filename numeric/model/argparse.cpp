@@ -13,7 +13,7 @@ int digit_value(char c) {
   return 99;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<int> parse_int(const std::string& word) {
   size_t i = 0;
@@ -22,10 +22,20 @@ std::optional<int> parse_int(const std::string& word) {
   int base = 10;
   if (i + 1 < word.size() && word[i] == '0') {
     switch (word[i + 1]) {
-    case 'x': case 'X': base = 16; break;
-    case 'o': case 'O': base = 8; break;
-    case 'b': case 'B': base = 2; break;
-    default: break;
+      case 'x':
+      case 'X':
+        base = 16;
+        break;
+      case 'o':
+      case 'O':
+        base = 8;
+        break;
+      case 'b':
+      case 'B':
+        base = 2;
+        break;
+      default:
+        break;
     }
     if (base != 10) i += 2;
   }
@@ -90,4 +100,4 @@ std::optional<int> parse_arguments(const std::vector<std::string>& words, const 
   return std::nullopt;
 }
 
-} // namespace numeric::cli
+}  // namespace numeric::cli

@@ -40,4 +40,4 @@ void print_usage(std::ostream& err, const std::string& usage, const std::vector<
 std::optional<int> parse_arguments(const std::vector<std::string>& words, const std::vector<OptionEntry>& table,
                                    const StringHandler& anonymous, const std::string& usage, std::ostream& err);
 
-} // namespace numeric::cli
+}  // namespace numeric::cli

@@ -22,7 +22,7 @@ namespace {
 
 bool in(const Range& r, int column) { return r.first <= column && column < r.second; }
 
-} // namespace
+}  // namespace
 
 void construit() {
   Table t;
@@ -82,7 +82,7 @@ bool is_int_dim(int c) { return in(table.int_states, c) || in(table.int_inputs, 
 bool is_real_dim(int c) { return in(table.real_states, c) || in(table.real_inputs, c); }
 bool is_clock_dim(int c) { return in(table.clocks, c); }
 
-} // namespace NCorresp
+}  // namespace NCorresp
 
 namespace BCorresp {
 
@@ -97,7 +97,7 @@ std::vector<int> ascending(std::vector<int> v) {
   return v;
 }
 
-} // namespace
+}  // namespace
 
 void construit() {
   Table t;
@@ -169,7 +169,7 @@ bool is_bool_index(int index) {
   return k >= 0 && k < static_cast<int>(table.bool_names.size());
 }
 
-} // namespace BCorresp
+}  // namespace BCorresp
 
 namespace CCorresp {
 
@@ -185,8 +185,10 @@ pl::Vector add_to_constant(const pl::Vector& v, long k) {
   pl::Vector r = v.copy();
   pl::Scratch c;
   mpz_set(c, v.coeff(1));
-  if (k >= 0) mpz_add_ui(c, c, static_cast<unsigned long>(k));
-  else mpz_sub_ui(c, c, static_cast<unsigned long>(-k));
+  if (k >= 0)
+    mpz_add_ui(c, c, static_cast<unsigned long>(k));
+  else
+    mpz_sub_ui(c, c, static_cast<unsigned long>(-k));
   r.set_coeff(1, c);
   return r;
 }
@@ -203,7 +205,7 @@ pl::Vector negated(const pl::Vector& v) {
 
 Bdd::t literal(int id, bool sign) { return sign ? Bdd::ithvar(id) : Bdd::nithvar(id); }
 
-} // namespace
+}  // namespace
 
 void reset() { table = Table{}; }
 
@@ -311,8 +313,9 @@ std::vector<std::pair<int, int>> construit_partition() {
   int first = 0;
   for (int i = 0; i <= n; ++i) {
     const bool boundary =
-        i == n || (i > 0 && std::abs(pl::Vector::compare(table.constraints[static_cast<std::size_t>(i - 1)].positive,
-                                                         table.constraints[static_cast<std::size_t>(i)].positive)) == 2);
+        i == n ||
+        (i > 0 && std::abs(pl::Vector::compare(table.constraints[static_cast<std::size_t>(i - 1)].positive,
+                                               table.constraints[static_cast<std::size_t>(i)].positive)) == 2);
     if (!boundary) continue;
     Bdd::t support = Bdd::dtrue();
     for (int j = i - 1; j >= first; --j) support = Bdd::dand(Bdd::ithvar(j), support);
@@ -383,6 +386,6 @@ bool is_state_constraint(int index) {
   return std::binary_search(table.state_cont_support.begin(), table.state_cont_support.end(), index);
 }
 
-} // namespace CCorresp
+}  // namespace CCorresp
 
-} // namespace numeric
+}  // namespace numeric

@@ -50,7 +50,7 @@ extern Table table;
 void construit();
 void print(fmt::Formatter& f);
 const std::string& name_of_dim(int column);
-int dim_of_name(const std::string& name); // NotFound
+int dim_of_name(const std::string& name);  // NotFound
 bool is_numeric_dim(int column);
 bool is_state_dim(int column);
 bool is_input_dim(int column);
@@ -58,7 +58,7 @@ bool is_int_dim(int column);
 bool is_real_dim(int column);
 bool is_clock_dim(int column);
 
-} // namespace NCorresp
+}  // namespace NCorresp
 
 namespace BCorresp {
 
@@ -83,7 +83,7 @@ bool is_state_index(int index);
 bool is_input_index(int index);
 bool is_bool_index(int index);
 
-} // namespace BCorresp
+}  // namespace BCorresp
 
 namespace CCorresp {
 
@@ -128,6 +128,6 @@ bool is_constraint_index(int index);
 bool is_input_constraint(int index);
 bool is_state_constraint(int index);
 
-} // namespace CCorresp
+}  // namespace CCorresp
 
-} // namespace numeric
+}  // namespace numeric

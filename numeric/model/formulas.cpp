@@ -60,7 +60,7 @@ Dd::vnode normalise(const Dd::vnode& f, const Bdd::t& acc, const char* name, Ite
   return ite(pos, t, e);
 }
 
-} // namespace
+}  // namespace
 
 pl::Poly poly_of_monome(int extra, const Bdd::t& m) {
   if (Bdd::is_false(m)) throw Failure("formule: poly_of_monome appele sur faux");
@@ -128,4 +128,4 @@ Idd::t normalise_vdd(const Idd::t& given) {
   return normalise(d, Bdd::dtrue(), "Formule.simplifie_vdd_sat", Idd::ite, stop);
 }
 
-} // namespace numeric::Formule
+}  // namespace numeric::Formule

@@ -25,4 +25,4 @@ std::vector<Element> partition_of_bdd(const Bdd::t& f);
 Bdd::t normalise_bdd(const Bdd::t& f);
 Idd::t normalise_vdd(const Idd::t& d);
 
-} // namespace numeric::Formule
+}  // namespace numeric::Formule

@@ -11,16 +11,30 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return is_letter(c) || is_digit(c); }
 
 const std::pair<const char*, Token> kKeywords[] = {
-    {"true", Token::True},           {"false", Token::False},         {"not", Token::Not},
-    {"or", Token::Or},               {"and", Token::And},             {"xor", Token::Xor},
-    {"eq", Token::Eq},               {"if", Token::If},               {"then", Token::Then},
-    {"else", Token::Else},           {"invariant", Token::Invariant}, {"derivative", Token::Derivative},
-    {"urgent", Token::Urgent},       {"initial", Token::Initial},     {"assertion", Token::Assertion},
-    {"input", Token::Input},         {"local", Token::Local},         {"state", Token::State},
-    {"transition", Token::Transition}, {"definition", Token::Definition}, {"continuous", Token::Continuous},
+    {"true", Token::True},
+    {"false", Token::False},
+    {"not", Token::Not},
+    {"or", Token::Or},
+    {"and", Token::And},
+    {"xor", Token::Xor},
+    {"eq", Token::Eq},
+    {"if", Token::If},
+    {"then", Token::Then},
+    {"else", Token::Else},
+    {"invariant", Token::Invariant},
+    {"derivative", Token::Derivative},
+    {"urgent", Token::Urgent},
+    {"initial", Token::Initial},
+    {"assertion", Token::Assertion},
+    {"input", Token::Input},
+    {"local", Token::Local},
+    {"state", Token::State},
+    {"transition", Token::Transition},
+    {"definition", Token::Definition},
+    {"continuous", Token::Continuous},
 };
 
-} // namespace
+}  // namespace
 
 Lexeme Lexer::token() {
   // Line feeds are counted here and applied once the token after them has been
@@ -104,24 +118,38 @@ Lexeme Lexer::scan(long token_line) {
     return l;
   }
   switch (c) {
-  case '(': return single(Token::LParen);
-  case ')': return single(Token::RParen);
-  case ',': return single(Token::Comma);
-  case ';': return single(Token::Semicolon);
-  case '\'': return single(Token::Prime);
-  case ':': return single(Token::Colon);
-  case '#': return single(Token::Diese);
-  case '*': return single(Token::Times);
-  case '/': return single(Token::Div);
-  case '+': return single(Token::Plus);
-  case '-': return single(Token::Minus);
-  case '=': return next_is('>') ? single(Token::Implies, 2) : single(Token::Eq);
-  case '>': return next_is('=') ? single(Token::Ge, 2) : single(Token::Gt);
-  case '<':
-    if (next_is('>')) return single(Token::Xor, 2);
-    return next_is('=') ? single(Token::Le, 2) : single(Token::Lt);
-  default: throw LexicalError(start, start + 1);
+    case '(':
+      return single(Token::LParen);
+    case ')':
+      return single(Token::RParen);
+    case ',':
+      return single(Token::Comma);
+    case ';':
+      return single(Token::Semicolon);
+    case '\'':
+      return single(Token::Prime);
+    case ':':
+      return single(Token::Colon);
+    case '#':
+      return single(Token::Diese);
+    case '*':
+      return single(Token::Times);
+    case '/':
+      return single(Token::Div);
+    case '+':
+      return single(Token::Plus);
+    case '-':
+      return single(Token::Minus);
+    case '=':
+      return next_is('>') ? single(Token::Implies, 2) : single(Token::Eq);
+    case '>':
+      return next_is('=') ? single(Token::Ge, 2) : single(Token::Gt);
+    case '<':
+      if (next_is('>')) return single(Token::Xor, 2);
+      return next_is('=') ? single(Token::Le, 2) : single(Token::Lt);
+    default:
+      throw LexicalError(start, start + 1);
   }
 }
 
-} // namespace numeric::ta
+}  // namespace numeric::ta

@@ -9,7 +9,7 @@ namespace numeric::ta {
 // The first token that the grammar does not accept; its positions are those of
 // the lexer's last token.
 class SyntaxError : public Control {
-public:
+ public:
   SyntaxError() : Control("Parsing.Parse_error") {}
 };
 
@@ -18,4 +18,4 @@ public:
 // deeper than kMaxDepth is a numeric::Failure naming its line.
 Program parse_program(Lexer& lexer);
 
-} // namespace numeric::ta
+}  // namespace numeric::ta

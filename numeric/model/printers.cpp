@@ -55,13 +55,15 @@ Modules& the_modules() {
   return *modules;
 }
 
-} // namespace
+}  // namespace
 
 void initialise() {
   pl::Polycommon::initialize(settings.strict, settings.pmaxrows, settings.pmaxcols, settings.gpoly);
   Dd::init_manager(settings.bmaxmem, settings.gbdd);
-  if (modules) modules->register_operators();
-  else modules = std::make_unique<Modules>();
+  if (modules)
+    modules->register_operators();
+  else
+    modules = std::make_unique<Modules>();
 }
 
 VddModule& vdd_module() { return the_modules().vdd; }
@@ -92,7 +94,7 @@ pl::Poly empty_poly() { return pl::Poly::empty(1); }
 
 int dec() { return settings.strict ? 3 : 2; }
 
-} // namespace Common
+}  // namespace Common
 
 namespace Calcul {
 
@@ -108,7 +110,7 @@ void calcule_constantes() {
   cubes = std::move(c);
 }
 
-} // namespace Calcul
+}  // namespace Calcul
 
 namespace Impression {
 
@@ -139,7 +141,7 @@ void append(std::string& side, const std::string& t) {
   side += t;
 }
 
-} // namespace
+}  // namespace
 
 std::string string_of_nvar(int column) {
   if (column >= 0 && column < NCorresp::table.dim && column < static_cast<int>(NCorresp::table.dim_names.size()))
@@ -170,8 +172,10 @@ std::string constraint_text(const pl::Vector& v) {
   if (n > 1) {
     pl::Scratch a;
     mpz_abs(a, v.coeff(1));
-    if (v.sign(1) > 0) append(pos, decimal(a));
-    else if (v.sign(1) < 0) append(neg, decimal(a));
+    if (v.sign(1) > 0)
+      append(pos, decimal(a));
+    else if (v.sign(1) < 0)
+      append(neg, decimal(a));
   }
   const bool strict = settings.strict && n > 2;
   if (pos.empty() && neg.empty()) {
@@ -182,9 +186,12 @@ std::string constraint_text(const pl::Vector& v) {
   if (pos.empty()) pos = "0";
   if (neg.empty()) neg = "0";
   std::string op;
-  if (v.sign(0) == 0) op = "=";
-  else if (strict && v.sign(2) != 0) op = positive_first ? ">" : "<";
-  else op = positive_first ? ">=" : "<=";
+  if (v.sign(0) == 0)
+    op = "=";
+  else if (strict && v.sign(2) != 0)
+    op = positive_first ? ">" : "<";
+  else
+    op = positive_first ? ">=" : "<=";
   return positive_first ? pos + op + neg : neg + op + pos;
 }
 
@@ -239,7 +246,8 @@ void print_bdd(fmt::Formatter& f, const Bdd::t& b) {
     fmt::fprintf(f, "(%i nodes)", nodes);
     return;
   }
-  Bdd::print(string_of_bvar, [&f](const std::string& markup) { print_markup(f, markup); }, b);
+  Bdd::print(
+      string_of_bvar, [&f](const std::string& markup) { print_markup(f, markup); }, b);
 }
 
 void print_vdd(fmt::Formatter& f, const Idd::t& d) {
@@ -278,6 +286,6 @@ void print_mdd_stats(fmt::Formatter& f, const Idd::t& d) {
   fmt::fprintf(f, "(%i nodes, %i leaves)", Dd::size(d), Idd::nbleaves(d));
 }
 
-} // namespace Impression
+}  // namespace Impression
 
-} // namespace numeric
+}  // namespace numeric

@@ -56,7 +56,7 @@ polyhedra::Poly empty_poly();
 // Leading columns of vectors: 3 in the strict mode, else 2.
 int dec();
 
-} // namespace Common
+}  // namespace Common
 
 namespace Calcul {
 
@@ -69,7 +69,7 @@ extern Cubes cubes;
 // Computes the cubes from the final correspondences.
 void calcule_constantes();
 
-} // namespace Calcul
+}  // namespace Calcul
 
 namespace Impression {
 
@@ -91,6 +91,6 @@ void print_constraints(fmt::Formatter& f, const polyhedra::Matrix& m);
 // Writes markup produced by the diagram printers.
 void print_markup(fmt::Formatter& f, const std::string& markup);
 
-} // namespace Impression
+}  // namespace Impression
 
-} // namespace numeric
+}  // namespace numeric

@@ -26,7 +26,7 @@ Value simplify_value(const Value& v, const Bdd::t& care) {
   return {v.is_bool, v.is_bool ? simplify_bdd(v.diagram, care) : simplify_idd(v.diagram, care)};
 }
 
-} // namespace
+}  // namespace
 
 const Value& Transition::affectation_of_id(const Target& target, const std::vector<Assignment>& assigns) {
   for (const Assignment& a : assigns)
@@ -84,8 +84,10 @@ Transition Transition::restrict(const Transition& t, const Bdd::t& careset) {
 ContinuousPart Transition::default_continuous() { return {Common::mdd_true(), Common::mdd_true(), Bdd::dtrue()}; }
 
 void Transition::print_var(fmt::Formatter& f, const Target& target) {
-  if (target.is_bool) fmt::fprintf(f, "Bool(%i)", target.index);
-  else fmt::fprintf(f, "Num(%i)", target.index);
+  if (target.is_bool)
+    fmt::fprintf(f, "Bool(%i)", target.index);
+  else
+    fmt::fprintf(f, "Num(%i)", target.index);
 }
 
 void Transition::print(fmt::Formatter& f, const Assignment& a) {
@@ -174,10 +176,11 @@ void print_ordre(fmt::Formatter& f) {
   const int s = 2 * var.nb_bool_states;
   for (int i = seuil; i < seuil + s; ++i) fmt::fprintf(f, "(%i,%i),@ ", i, Dd::level_of_var(i));
   fmt::fprintf(f, "@]@ binputs @[");
-  for (int i = seuil + s; i < seuil + s + var.nb_bool_inputs; ++i) fmt::fprintf(f, "(%i,%i),@ ", i, Dd::level_of_var(i));
+  for (int i = seuil + s; i < seuil + s + var.nb_bool_inputs; ++i)
+    fmt::fprintf(f, "(%i,%i),@ ", i, Dd::level_of_var(i));
   fmt::fprintf(f, "@]@]@ ");
 }
 
-} // namespace Semantique
+}  // namespace Semantique
 
-} // namespace numeric
+}  // namespace numeric

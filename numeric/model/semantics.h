@@ -33,7 +33,7 @@ struct Assignment {
 };
 
 struct ContinuousPart {
-  Idd::t invariant, derivative; // matrix diagrams
+  Idd::t invariant, derivative;  // matrix diagrams
   Bdd::t urgent;
 };
 
@@ -86,6 +86,6 @@ void print(fmt::Formatter& f);
 void print_corresp(fmt::Formatter& f);
 void print_ordre(fmt::Formatter& f);
 
-} // namespace Semantique
+}  // namespace Semantique
 
-} // namespace numeric
+}  // namespace numeric

@@ -23,18 +23,31 @@ std::optional<int> digit_after(const std::string& letters, size_t& i, int max) {
   return c - '0';
 }
 
-} // namespace
+}  // namespace
 
 void parse_bdd(Settings& s, const std::string& letters) {
   for (char c : letters) {
     switch (c) {
-    case '3': s.bdd_reorder_subst = true; [[fallthrough]];
-    case '2': s.bdd_reorder2 = true; [[fallthrough]];
-    case '1': s.bdd_reorder = true; break;
-    case 'm': s.bdd_merge = true; break;
-    case 'p': s.bdd_parallel = true; break;
-    case 's': s.bdd_static = true; break;
-    default: unknown("-bdd");
+      case '3':
+        s.bdd_reorder_subst = true;
+        [[fallthrough]];
+      case '2':
+        s.bdd_reorder2 = true;
+        [[fallthrough]];
+      case '1':
+        s.bdd_reorder = true;
+        break;
+      case 'm':
+        s.bdd_merge = true;
+        break;
+      case 'p':
+        s.bdd_parallel = true;
+        break;
+      case 's':
+        s.bdd_static = true;
+        break;
+      default:
+        unknown("-bdd");
     }
   }
 }
@@ -56,21 +69,26 @@ void parse_widening(Settings& s, const std::string& letters) {
   s.widening_dynamic = false;
   for (size_t i = 0; i < letters.size(); ++i) {
     switch (letters[i]) {
-    case 'd': s.widening_dynamic = true; break;
-    case 'p': s.widening_param = true; break;
-    case 'f': {
-      std::optional<int> n = digit_after(letters, i, 2);
-      if (!n) throw Failure("0<=n<=2 in -widening f<n>");
-      s.widening_first = *n;
-      break;
-    }
-    case 'r': {
-      std::optional<int> n = digit_after(letters, i, 9);
-      if (!n) throw Failure("0<=n<=9 in -widening r<n>");
-      s.widening_descend = *n;
-      break;
-    }
-    default: unknown("-widening");
+      case 'd':
+        s.widening_dynamic = true;
+        break;
+      case 'p':
+        s.widening_param = true;
+        break;
+      case 'f': {
+        std::optional<int> n = digit_after(letters, i, 2);
+        if (!n) throw Failure("0<=n<=2 in -widening f<n>");
+        s.widening_first = *n;
+        break;
+      }
+      case 'r': {
+        std::optional<int> n = digit_after(letters, i, 9);
+        if (!n) throw Failure("0<=n<=9 in -widening r<n>");
+        s.widening_descend = *n;
+        break;
+      }
+      default:
+        unknown("-widening");
     }
   }
 }
@@ -79,12 +97,23 @@ void parse_div(Settings& s, const std::string& letters) {
   s.div_atom = s.div_bool = s.div_combine = s.div_numeric = s.div_secours = false;
   for (char c : letters) {
     switch (c) {
-    case 'a': s.div_atom = true; break;
-    case 'b': s.div_bool = true; break;
-    case 'c': s.div_combine = true; break;
-    case 'n': s.div_numeric = true; break;
-    case 's': s.div_secours = true; break;
-    default: unknown("-div");
+      case 'a':
+        s.div_atom = true;
+        break;
+      case 'b':
+        s.div_bool = true;
+        break;
+      case 'c':
+        s.div_combine = true;
+        break;
+      case 'n':
+        s.div_numeric = true;
+        break;
+      case 's':
+        s.div_secours = true;
+        break;
+      default:
+        unknown("-div");
     }
   }
 }
@@ -93,12 +122,23 @@ void parse_seq(Settings& s, const std::string& letters) {
   s.seq_bool = s.seq_exact = s.seq_num = s.seq_simple = s.seq_vec = false;
   for (char c : letters) {
     switch (c) {
-    case 'b': s.seq_bool = true; break;
-    case 'e': s.seq_exact = true; break;
-    case 'n': s.seq_num = true; break;
-    case 's': s.seq_simple = true; break;
-    case 'v': s.seq_vec = true; break;
-    default: unknown("-seq");
+      case 'b':
+        s.seq_bool = true;
+        break;
+      case 'e':
+        s.seq_exact = true;
+        break;
+      case 'n':
+        s.seq_num = true;
+        break;
+      case 's':
+        s.seq_simple = true;
+        break;
+      case 'v':
+        s.seq_vec = true;
+        break;
+      default:
+        unknown("-seq");
     }
   }
 }
@@ -106,12 +146,23 @@ void parse_seq(Settings& s, const std::string& letters) {
 void parse_show(Settings& s, const std::string& letters) {
   for (char c : letters) {
     switch (c) {
-    case 'a': s.show_assertion = true; break;
-    case 'd': s.show_division = true; break;
-    case 'p': s.show_postpre = true; break;
-    case 'r': s.show_refinement = true; break;
-    case 's': s.show_sequence = true; break;
-    default: unknown("-show");
+      case 'a':
+        s.show_assertion = true;
+        break;
+      case 'd':
+        s.show_division = true;
+        break;
+      case 'p':
+        s.show_postpre = true;
+        break;
+      case 'r':
+        s.show_refinement = true;
+        break;
+      case 's':
+        s.show_sequence = true;
+        break;
+      default:
+        unknown("-show");
     }
   }
 }
@@ -179,7 +230,8 @@ std::optional<int> parse(Settings& s, const std::vector<std::string>& words, std
        "\t: number of constraints in polyhedra over which they are not displayed any more"},
       {"-show", letters(parse_show), "(a|d|p|r|s)\t: show (assertion|division|postpre|refinement|sequence)"},
   };
-  return cli::parse_arguments(words, table, [&s](const std::string& file) { s.input_file = file; }, kUsage, err);
+  return cli::parse_arguments(
+      words, table, [&s](const std::string& file) { s.input_file = file; }, kUsage, err);
 }
 
 std::optional<int> initialise(const std::vector<std::string>& words, std::ostream& err) {
@@ -187,5 +239,5 @@ std::optional<int> initialise(const std::vector<std::string>& words, std::ostrea
   return parse(settings, words, err);
 }
 
-} // namespace option
-} // namespace numeric
+}  // namespace option
+}  // namespace numeric

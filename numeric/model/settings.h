@@ -20,13 +20,13 @@ struct Settings {
   bool bdd_reorder = false;
   bool bdd_reorder2 = false;
   bool bdd_reorder_subst = false;
-  int bdd_reorder_method = 4; // sifting
+  int bdd_reorder_method = 4;  // sifting
   bool bdd_static = false;
   bool bdd_merge = false;
   bool bdd_parallel = false;
   SimplMode simpl_seq = SimplMode::Restrict;
   SimplMode simpl_refine = SimplMode::Restrict;
-  int widening_first = 1; // 0 none, 1 arc, 2 branche
+  int widening_first = 1;  // 0 none, 1 arc, 2 branche
   bool widening_param = true;
   bool widening_dynamic = true;
   int widening_limit = kSettingMax;
@@ -95,5 +95,5 @@ std::optional<int> parse(Settings& s, const std::vector<std::string>& words, std
 // Resets the process-wide cells to their defaults, then reads the command line.
 std::optional<int> initialise(const std::vector<std::string>& words, std::ostream& err);
 
-} // namespace option
-} // namespace numeric
+}  // namespace option
+}  // namespace numeric

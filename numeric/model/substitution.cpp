@@ -109,7 +109,7 @@ void reported(const std::string& x, F body) {
   }
 }
 
-} // namespace
+}  // namespace
 
 void reset() {
   bool_defs.clear();
@@ -138,15 +138,20 @@ Bdd::t constraint_of_vdd(const Idd::t& d, bool strict) {
 
 bool is_numeric_expr(const ExprPtr& e) {
   switch (e->kind) {
-  case Kind::IntConst: return true;
-  case Kind::BoolConst: return false;
-  case Kind::Var: return numeric_column(e->name).has_value() || lookup(num_defs, e->name) != nullptr;
-  case Kind::Binary:
-    return e->binary_op == BinaryOp::Plus || e->binary_op == BinaryOp::Minus || e->binary_op == BinaryOp::Times ||
-           e->binary_op == BinaryOp::Div;
-  case Kind::If: return is_numeric_expr(op(e, 1));
-  case Kind::Unary:
-  case Kind::Diese: return false;
+    case Kind::IntConst:
+      return true;
+    case Kind::BoolConst:
+      return false;
+    case Kind::Var:
+      return numeric_column(e->name).has_value() || lookup(num_defs, e->name) != nullptr;
+    case Kind::Binary:
+      return e->binary_op == BinaryOp::Plus || e->binary_op == BinaryOp::Minus || e->binary_op == BinaryOp::Times ||
+             e->binary_op == BinaryOp::Div;
+    case Kind::If:
+      return is_numeric_expr(op(e, 1));
+    case Kind::Unary:
+    case Kind::Diese:
+      return false;
   }
   return false;
 }
@@ -156,22 +161,23 @@ long constant_of_expr(const ExprPtr& e) {
   if (e->kind == Kind::Binary) {
     long r = 0;
     switch (e->binary_op) {
-    case BinaryOp::Plus: {
-      const long b = constant_of_expr(op(e, 1)), a = constant_of_expr(op(e, 0));
-      const bool overflow = __builtin_add_overflow(a, b, &r);
-      return checked(overflow, r);
-    }
-    case BinaryOp::Minus: {
-      const long b = constant_of_expr(op(e, 1)), a = constant_of_expr(op(e, 0));
-      const bool overflow = __builtin_sub_overflow(a, b, &r);
-      return checked(overflow, r);
-    }
-    case BinaryOp::Times: {
-      const long b = constant_of_expr(op(e, 1)), a = constant_of_expr(op(e, 0));
-      const bool overflow = __builtin_mul_overflow(a, b, &r);
-      return checked(overflow, r);
-    }
-    default: break;
+      case BinaryOp::Plus: {
+        const long b = constant_of_expr(op(e, 1)), a = constant_of_expr(op(e, 0));
+        const bool overflow = __builtin_add_overflow(a, b, &r);
+        return checked(overflow, r);
+      }
+      case BinaryOp::Minus: {
+        const long b = constant_of_expr(op(e, 1)), a = constant_of_expr(op(e, 0));
+        const bool overflow = __builtin_sub_overflow(a, b, &r);
+        return checked(overflow, r);
+      }
+      case BinaryOp::Times: {
+        const long b = constant_of_expr(op(e, 1)), a = constant_of_expr(op(e, 0));
+        const bool overflow = __builtin_mul_overflow(a, b, &r);
+        return checked(overflow, r);
+      }
+      default:
+        break;
     }
   }
   throw ErreurDecl("numeric constant expression expected");
@@ -180,154 +186,166 @@ long constant_of_expr(const ExprPtr& e) {
 Idd::t vdd_of_expr(const ExprPtr& e) {
   VddModule& m = Common::vdd_module();
   switch (e->kind) {
-  case Kind::IntConst: return m.cst(constant_vector(e->value));
-  case Kind::Var: {
-    if (auto j = numeric_column(e->name)) return m.cst(unit_vector(*j));
-    if (const Idd::t* d = lookup(num_defs, e->name)) return *d;
-    throw ErreurDecl(e->name + ": referenced variable undeclared or not yet defined or of bad type");
-  }
-  case Kind::Binary:
-    switch (e->binary_op) {
-    case BinaryOp::Plus: {
-      const Idd::t b = vdd_of_expr(op(e, 1));
-      return Common::vdd_add(vdd_of_expr(op(e, 0)), b);
+    case Kind::IntConst:
+      return m.cst(constant_vector(e->value));
+    case Kind::Var: {
+      if (auto j = numeric_column(e->name)) return m.cst(unit_vector(*j));
+      if (const Idd::t* d = lookup(num_defs, e->name)) return *d;
+      throw ErreurDecl(e->name + ": referenced variable undeclared or not yet defined or of bad type");
     }
-    case BinaryOp::Minus: {
-      const Idd::t b = vdd_of_expr(op(e, 1));
-      return Common::vdd_sub(vdd_of_expr(op(e, 0)), b);
-    }
-    case BinaryOp::Times: {
-      long c = 0;
-      Idd::t d;
-      try {
-        c = constant_of_expr(op(e, 0));
-        d = vdd_of_expr(op(e, 1));
-      } catch (const ErreurDecl&) {
-        c = constant_of_expr(op(e, 1));
-        d = vdd_of_expr(op(e, 0));
+    case Kind::Binary:
+      switch (e->binary_op) {
+        case BinaryOp::Plus: {
+          const Idd::t b = vdd_of_expr(op(e, 1));
+          return Common::vdd_add(vdd_of_expr(op(e, 0)), b);
+        }
+        case BinaryOp::Minus: {
+          const Idd::t b = vdd_of_expr(op(e, 1));
+          return Common::vdd_sub(vdd_of_expr(op(e, 0)), b);
+        }
+        case BinaryOp::Times: {
+          long c = 0;
+          Idd::t d;
+          try {
+            c = constant_of_expr(op(e, 0));
+            d = vdd_of_expr(op(e, 1));
+          } catch (const ErreurDecl&) {
+            c = constant_of_expr(op(e, 1));
+            d = vdd_of_expr(op(e, 0));
+          }
+          return Common::vdd_scale(d, c, 1);
+        }
+        case BinaryOp::Div: {
+          const long c = constant_of_expr(op(e, 1));
+          return Common::vdd_scale(vdd_of_expr(op(e, 0)), 1, c);
+        }
+        default:
+          break;
       }
-      return Common::vdd_scale(d, c, 1);
+      break;
+    case Kind::If: {
+      const Idd::t b = vdd_of_expr(op(e, 2));
+      const Idd::t a = vdd_of_expr(op(e, 1));
+      return Idd::ite(bdd_of_expr(op(e, 0)), a, b);
     }
-    case BinaryOp::Div: {
-      const long c = constant_of_expr(op(e, 1));
-      return Common::vdd_scale(vdd_of_expr(op(e, 0)), 1, c);
-    }
-    default: break;
-    }
-    break;
-  case Kind::If: {
-    const Idd::t b = vdd_of_expr(op(e, 2));
-    const Idd::t a = vdd_of_expr(op(e, 1));
-    return Idd::ite(bdd_of_expr(op(e, 0)), a, b);
-  }
-  case Kind::BoolConst:
-  case Kind::Unary:
-  case Kind::Diese: break;
+    case Kind::BoolConst:
+    case Kind::Unary:
+    case Kind::Diese:
+      break;
   }
   throw ErreurDecl("guarded linear expression expected");
 }
 
 Bdd::t bdd_of_expr(const ExprPtr& e) {
   switch (e->kind) {
-  case Kind::BoolConst: return e->value ? Bdd::dtrue() : Bdd::dfalse();
-  case Kind::IntConst: break;
-  case Kind::Var: {
-    if (auto i = bool_index(e->name)) return Bdd::ithvar(*i);
-    if (const Bdd::t* d = lookup(bool_defs, e->name)) return *d;
-    throw ErreurDecl(e->name + ": referenced variable undeclared or not yet defined or used in a bad typed context");
-  }
-  case Kind::Unary:
-    switch (e->unary_op) {
-    case UnaryOp::Not: return Bdd::dnot(bdd_of_expr(op(e, 0)));
-    case UnaryOp::NonNeg: return constraint_of_vdd(vdd_of_expr(op(e, 0)), false);
-    case UnaryOp::Positive: return constraint_of_vdd(vdd_of_expr(op(e, 0)), true);
+    case Kind::BoolConst:
+      return e->value ? Bdd::dtrue() : Bdd::dfalse();
+    case Kind::IntConst:
+      break;
+    case Kind::Var: {
+      if (auto i = bool_index(e->name)) return Bdd::ithvar(*i);
+      if (const Bdd::t* d = lookup(bool_defs, e->name)) return *d;
+      throw ErreurDecl(e->name + ": referenced variable undeclared or not yet defined or used in a bad typed context");
     }
-    break;
-  case Kind::Binary:
-    switch (e->binary_op) {
-    case BinaryOp::Equal: {
-      if (is_numeric_expr(op(e, 0))) {
-        const ExprPtr& a = op(e, 0);
-        const ExprPtr& b = op(e, 1);
-        return bdd_of_expr(ta::binary(BinaryOp::And, ta::unary(UnaryOp::NonNeg, ta::binary(BinaryOp::Minus, a, b)),
-                                      ta::unary(UnaryOp::NonNeg, ta::binary(BinaryOp::Minus, b, a))));
+    case Kind::Unary:
+      switch (e->unary_op) {
+        case UnaryOp::Not:
+          return Bdd::dnot(bdd_of_expr(op(e, 0)));
+        case UnaryOp::NonNeg:
+          return constraint_of_vdd(vdd_of_expr(op(e, 0)), false);
+        case UnaryOp::Positive:
+          return constraint_of_vdd(vdd_of_expr(op(e, 0)), true);
       }
-      const Bdd::t b = bdd_of_expr(op(e, 1));
-      return Bdd::eq(bdd_of_expr(op(e, 0)), b);
+      break;
+    case Kind::Binary:
+      switch (e->binary_op) {
+        case BinaryOp::Equal: {
+          if (is_numeric_expr(op(e, 0))) {
+            const ExprPtr& a = op(e, 0);
+            const ExprPtr& b = op(e, 1);
+            return bdd_of_expr(ta::binary(BinaryOp::And, ta::unary(UnaryOp::NonNeg, ta::binary(BinaryOp::Minus, a, b)),
+                                          ta::unary(UnaryOp::NonNeg, ta::binary(BinaryOp::Minus, b, a))));
+          }
+          const Bdd::t b = bdd_of_expr(op(e, 1));
+          return Bdd::eq(bdd_of_expr(op(e, 0)), b);
+        }
+        case BinaryOp::Or: {
+          const Bdd::t b = bdd_of_expr(op(e, 1));
+          return Bdd::dor(bdd_of_expr(op(e, 0)), b);
+        }
+        case BinaryOp::And: {
+          const Bdd::t b = bdd_of_expr(op(e, 1));
+          return Bdd::dand(bdd_of_expr(op(e, 0)), b);
+        }
+        case BinaryOp::Implies: {
+          const Bdd::t b = bdd_of_expr(op(e, 1));
+          return Bdd::imply(bdd_of_expr(op(e, 0)), b);
+        }
+        default:
+          break;
+      }
+      break;
+    case Kind::If: {
+      const Bdd::t b = bdd_of_expr(op(e, 2));
+      const Bdd::t a = bdd_of_expr(op(e, 1));
+      return Bdd::ite(bdd_of_expr(op(e, 0)), a, b);
     }
-    case BinaryOp::Or: {
-      const Bdd::t b = bdd_of_expr(op(e, 1));
-      return Bdd::dor(bdd_of_expr(op(e, 0)), b);
+    case Kind::Diese: {
+      std::vector<Bdd::t> operands;
+      for (const ExprPtr& o : e->operands) operands.push_back(bdd_of_expr(o));
+      Bdd::t at_most_one = Bdd::dtrue(), none = Bdd::dtrue();
+      for (const Bdd::t& x : operands) {
+        at_most_one = Bdd::ite(x, none, at_most_one);
+        none = Bdd::dand(none, Bdd::dnot(x));
+      }
+      return at_most_one;
     }
-    case BinaryOp::And: {
-      const Bdd::t b = bdd_of_expr(op(e, 1));
-      return Bdd::dand(bdd_of_expr(op(e, 0)), b);
-    }
-    case BinaryOp::Implies: {
-      const Bdd::t b = bdd_of_expr(op(e, 1));
-      return Bdd::imply(bdd_of_expr(op(e, 0)), b);
-    }
-    default: break;
-    }
-    break;
-  case Kind::If: {
-    const Bdd::t b = bdd_of_expr(op(e, 2));
-    const Bdd::t a = bdd_of_expr(op(e, 1));
-    return Bdd::ite(bdd_of_expr(op(e, 0)), a, b);
-  }
-  case Kind::Diese: {
-    std::vector<Bdd::t> operands;
-    for (const ExprPtr& o : e->operands) operands.push_back(bdd_of_expr(o));
-    Bdd::t at_most_one = Bdd::dtrue(), none = Bdd::dtrue();
-    for (const Bdd::t& x : operands) {
-      at_most_one = Bdd::ite(x, none, at_most_one);
-      none = Bdd::dand(none, Bdd::dnot(x));
-    }
-    return at_most_one;
-  }
   }
   throw ErreurDecl("boolean expression expected");
 }
 
 pl::Vector vector_of_clock_expr(const ExprPtr& e) {
   switch (e->kind) {
-  case Kind::IntConst: return constant_vector(e->value);
-  case Kind::Var: {
-    auto j = numeric_column(e->name);
-    if (!j || !NCorresp::is_clock_dim(*j))
-      throw ErreurDecl(e->name + ": referenced name is undeclared or is not a clock in clock expression");
-    return unit_vector(*j);
-  }
-  case Kind::Binary:
-    switch (e->binary_op) {
-    case BinaryOp::Plus: {
-      const pl::Vector b = vector_of_clock_expr(op(e, 1));
-      return pl::Vector::add_expr(vector_of_clock_expr(op(e, 0)), b);
+    case Kind::IntConst:
+      return constant_vector(e->value);
+    case Kind::Var: {
+      auto j = numeric_column(e->name);
+      if (!j || !NCorresp::is_clock_dim(*j))
+        throw ErreurDecl(e->name + ": referenced name is undeclared or is not a clock in clock expression");
+      return unit_vector(*j);
     }
-    case BinaryOp::Minus: {
-      const pl::Vector b = vector_of_clock_expr(op(e, 1));
-      return pl::Vector::sub_expr(vector_of_clock_expr(op(e, 0)), b);
-    }
-    case BinaryOp::Times: {
-      long c = 0;
-      pl::Vector v;
-      try {
-        c = constant_of_expr(op(e, 0));
-        v = vector_of_clock_expr(op(e, 1));
-      } catch (const ErreurDecl&) {
-        c = constant_of_expr(op(e, 1));
-        v = vector_of_clock_expr(op(e, 0));
+    case Kind::Binary:
+      switch (e->binary_op) {
+        case BinaryOp::Plus: {
+          const pl::Vector b = vector_of_clock_expr(op(e, 1));
+          return pl::Vector::add_expr(vector_of_clock_expr(op(e, 0)), b);
+        }
+        case BinaryOp::Minus: {
+          const pl::Vector b = vector_of_clock_expr(op(e, 1));
+          return pl::Vector::sub_expr(vector_of_clock_expr(op(e, 0)), b);
+        }
+        case BinaryOp::Times: {
+          long c = 0;
+          pl::Vector v;
+          try {
+            c = constant_of_expr(op(e, 0));
+            v = vector_of_clock_expr(op(e, 1));
+          } catch (const ErreurDecl&) {
+            c = constant_of_expr(op(e, 1));
+            v = vector_of_clock_expr(op(e, 0));
+          }
+          return pl::Vector::scale_expr(c, 1, v);
+        }
+        case BinaryOp::Div: {
+          const long c = constant_of_expr(op(e, 1));
+          return pl::Vector::scale_expr(1, c, vector_of_clock_expr(op(e, 0)));
+        }
+        default:
+          break;
       }
-      return pl::Vector::scale_expr(c, 1, v);
-    }
-    case BinaryOp::Div: {
-      const long c = constant_of_expr(op(e, 1));
-      return pl::Vector::scale_expr(1, c, vector_of_clock_expr(op(e, 0)));
-    }
-    default: break;
-    }
-    break;
-  default: break;
+      break;
+    default:
+      break;
   }
   throw ErreurDecl("non guarded linear expression expected");
 }
@@ -439,7 +457,7 @@ void traite_formules(const ta::Program& program) {
   fmt::printf("@]");
 }
 
-} // namespace
+}  // namespace
 
 void substitution(const ta::Program& program) {
   reset();
@@ -459,4 +477,4 @@ void substitution(const ta::Program& program) {
   }
 }
 
-} // namespace numeric::Substitution
+}  // namespace numeric::Substitution

@@ -16,12 +16,12 @@ namespace numeric::Substitution {
 
 // A declaration or typing error found while compiling.
 class ErreurDecl : public Control {
-public:
+ public:
   explicit ErreurDecl(std::string message)
       : Control("Substitution.Erreur_decl", {Control::string_arg(message)}), message_(std::move(message)) {}
   const std::string& message() const noexcept { return message_; }
 
-private:
+ private:
   std::string message_;
 };
 
@@ -47,4 +47,4 @@ Bdd::t constraint_of_vdd(const Idd::t& d, bool strict);
 // Forgets the definitions compiled so far.
 void reset();
 
-} // namespace numeric::Substitution
+}  // namespace numeric::Substitution

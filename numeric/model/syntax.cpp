@@ -22,15 +22,21 @@ struct Split {
 Split split(const std::vector<ta::Declaration>& declarations) {
   std::vector<const ta::Declaration*> bools, ints, reals, clocks;
   for (const ta::Declaration& d : declarations) {
-    if (d.type == "bool") bools.push_back(&d);
-    else if (d.type == "int") ints.push_back(&d);
-    else if (d.type == "real") reals.push_back(&d);
-    else if (d.type == "clock") clocks.push_back(&d);
-    else throw Failure(d.type + ": unknown type");
+    if (d.type == "bool")
+      bools.push_back(&d);
+    else if (d.type == "int")
+      ints.push_back(&d);
+    else if (d.type == "real")
+      reals.push_back(&d);
+    else if (d.type == "clock")
+      clocks.push_back(&d);
+    else
+      throw Failure(d.type + ": unknown type");
   }
   auto lay_out = [](const std::vector<const ta::Declaration*>& group) {
     std::vector<std::string> names;
-    for (auto d = group.rbegin(); d != group.rend(); ++d) names.insert(names.end(), (*d)->names.begin(), (*d)->names.end());
+    for (auto d = group.rbegin(); d != group.rend(); ++d)
+      names.insert(names.end(), (*d)->names.begin(), (*d)->names.end());
     return names;
   };
   return {lay_out(bools), lay_out(ints), lay_out(reals), lay_out(clocks)};
@@ -45,7 +51,7 @@ void collect_locals(const ta::ExprPtr& e, const std::set<std::string>& locals, s
   for (const ta::ExprPtr& o : e->operands) collect_locals(o, locals, used);
 }
 
-} // namespace
+}  // namespace
 
 void verifie_declarations(const ta::Program& program, VarTables& t) {
   Split states = split(program.declarations.states);
@@ -74,8 +80,7 @@ void verifie_declarations(const ta::Program& program, VarTables& t) {
   t.nb_num = t.nb_num_inputs + t.nb_num_states;
 
   std::vector<std::string> all;
-  for (const auto* section :
-       {&program.declarations.states, &program.declarations.inputs, &program.declarations.locals})
+  for (const auto* section : {&program.declarations.states, &program.declarations.inputs, &program.declarations.locals})
     for (const ta::Declaration& d : *section) all.insert(all.end(), d.names.begin(), d.names.end());
   std::sort(all.begin(), all.end());
   auto twice = std::adjacent_find(all.begin(), all.end());
@@ -125,4 +130,4 @@ void tri_declarations(ta::Program& program, const VarTables& tables) {
   program.definitions = std::move(sorted);
 }
 
-} // namespace numeric::syntax
+}  // namespace numeric::syntax

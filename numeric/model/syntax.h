@@ -20,4 +20,4 @@ void verifie_declarations(const ta::Program& program, VarTables& tables);
 // compilation of the definitions rejects the second one.
 void tri_declarations(ta::Program& program, const VarTables& tables);
 
-} // namespace numeric::syntax
+}  // namespace numeric::syntax

@@ -17,7 +17,7 @@ std::shared_ptr<Expr> node(Kind kind, std::vector<ExprPtr> operands) {
   return e;
 }
 
-} // namespace
+}  // namespace
 
 ExprPtr bool_const(bool b) {
   auto e = std::make_shared<Expr>();
@@ -58,4 +58,4 @@ ExprPtr if_then_else(ExprPtr c, ExprPtr a, ExprPtr b) {
 
 ExprPtr diese(std::vector<ExprPtr> operands) { return node(Kind::Diese, std::move(operands)); }
 
-} // namespace numeric::ta
+}  // namespace numeric::ta

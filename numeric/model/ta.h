@@ -77,4 +77,4 @@ struct Program {
   ExprPtr invariant;
 };
 
-} // namespace numeric::ta
+}  // namespace numeric::ta

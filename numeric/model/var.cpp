@@ -20,4 +20,4 @@ void print_vars(fmt::Formatter& f, const VarTables& t) {
   fmt::fprintf(f, "@]@ ");
 }
 
-} // namespace numeric
+}  // namespace numeric

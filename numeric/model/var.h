@@ -16,8 +16,8 @@ struct VarTables {
   std::vector<std::string> bool_states, int_states, real_states, clock_states;
   int nb_bool_inputs = 0;
   int nb_bool_states = 0;
-  int nb_num_inputs = 0; // integer and real inputs
-  int nb_num_states = 0; // integer, real and clock state variables
+  int nb_num_inputs = 0;  // integer and real inputs
+  int nb_num_states = 0;  // integer, real and clock state variables
   int nb_bool = 0;
   int nb_num = 0;
 };
@@ -29,4 +29,4 @@ extern VarTables var;
 // with its label; locals are not printed.
 void print_vars(fmt::Formatter& f, const VarTables& tables);
 
-} // namespace numeric
+}  // namespace numeric

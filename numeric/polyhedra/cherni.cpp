@@ -49,7 +49,7 @@ bool has_vertex(const matrix_t& R, int nbline) {
   return false;
 }
 
-} // namespace
+}  // namespace
 
 void cherni_check_columns(int n) {
   if (n < veltra_dec || n > veltra_maxcolumns) poly_exit(255, kCreation);
@@ -347,10 +347,9 @@ void cherni_minimize(Direction dir, std::unique_ptr<matrix_t>& A, std::unique_pt
   B = matrix_copy(R);
 }
 
-void cherni_add_and_minimize(Direction dir, const matrix_t& A, const matrix_t& B, const satmat_t& satB,
-                             int linesB, const matrix_t& Anew, std::unique_ptr<matrix_t>& outA,
-                             std::unique_ptr<matrix_t>& outB, std::unique_ptr<satmat_t>& outSatA,
-                             int& outCountA, int& outCountB) {
+void cherni_add_and_minimize(Direction dir, const matrix_t& A, const matrix_t& B, const satmat_t& satB, int linesB,
+                             const matrix_t& Anew, std::unique_ptr<matrix_t>& outA, std::unique_ptr<matrix_t>& outB,
+                             std::unique_ptr<satmat_t>& outSatA, int& outCountA, int& outCountB) {
   if (static_cast<long>(A.nbrows) + Anew.nbrows + 1 >= veltra_maxrows)
     poly_exit(254, "too much constraints in cherni_add_and_minimize\n");
   const int n = A.nbcolumns;
@@ -408,9 +407,9 @@ void cherni_add_and_minimize(Direction dir, const matrix_t& A, const matrix_t& B
   outCountB = lines;
 }
 
-void cherni_add_dimensions(const matrix_t* A, const matrix_t* B, std::unique_ptr<satmat_t>& satB,
-                           const satmat_t* satA, int n, std::unique_ptr<matrix_t>& outA,
-                           std::unique_ptr<matrix_t>& outB, std::unique_ptr<satmat_t>& outSatB) {
+void cherni_add_dimensions(const matrix_t* A, const matrix_t* B, std::unique_ptr<satmat_t>& satB, const satmat_t* satA,
+                           int n, std::unique_ptr<matrix_t>& outA, std::unique_ptr<matrix_t>& outB,
+                           std::unique_ptr<satmat_t>& outSatB) {
   if (n < 1) {
     std::fflush(stdout);
     std::fprintf(stderr, "cherni_add_dimensions : inconsistent dimension = %d\n", n);
@@ -446,4 +445,4 @@ void cherni_saturation_row(const matrix_t& F, const Coeff* c, word_t* s) {
     if (vector_product_sign(F.p[i], c, F.nbcolumns)) bitstring_set(s, b);
 }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

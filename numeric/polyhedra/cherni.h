@@ -32,16 +32,15 @@ void cherni_minimize(Direction dir, std::unique_ptr<matrix_t>& A, std::unique_pt
 
 // Adds the sorted rows Anew to the minimal pair (A sorted, B, satB with rows = B
 // items and bits = A rows, linesB kind-0 rows of B); A, B and satB are unchanged.
-void cherni_add_and_minimize(Direction dir, const matrix_t& A, const matrix_t& B, const satmat_t& satB,
-                             int linesB, const matrix_t& Anew, std::unique_ptr<matrix_t>& outA,
-                             std::unique_ptr<matrix_t>& outB, std::unique_ptr<satmat_t>& outSatA,
-                             int& outCountA, int& outCountB);
+void cherni_add_and_minimize(Direction dir, const matrix_t& A, const matrix_t& B, const satmat_t& satB, int linesB,
+                             const matrix_t& Anew, std::unique_ptr<matrix_t>& outA, std::unique_ptr<matrix_t>& outB,
+                             std::unique_ptr<satmat_t>& outSatA, int& outCountA, int& outCountB);
 
 // Appends n columns: A only widens, B gains n unit rows of kind 0 first. satB (rows =
 // B items) is computed from satA and stored when absent.
-void cherni_add_dimensions(const matrix_t* A, const matrix_t* B, std::unique_ptr<satmat_t>& satB,
-                           const satmat_t* satA, int n, std::unique_ptr<matrix_t>& outA,
-                           std::unique_ptr<matrix_t>& outB, std::unique_ptr<satmat_t>& outSatB);
+void cherni_add_dimensions(const matrix_t* A, const matrix_t* B, std::unique_ptr<satmat_t>& satB, const satmat_t* satA,
+                           int n, std::unique_ptr<matrix_t>& outA, std::unique_ptr<matrix_t>& outB,
+                           std::unique_ptr<satmat_t>& outSatB);
 
 // Sets bit i of the cleared string s for every row i of F not saturating c.
 void cherni_saturation_row(const matrix_t& F, const Coeff* c, word_t* s);
@@ -49,4 +48,4 @@ void cherni_saturation_row(const matrix_t& F, const Coeff* c, word_t* s);
 // Fails like the library does when a row of n columns exceeds the column limit.
 void cherni_check_columns(int n);
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

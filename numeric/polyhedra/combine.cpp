@@ -52,16 +52,16 @@ void sort_contribution(Side s) {
 Poly add_constraint_rows(poly_t& base, const matrix_t& rows) {
   auto r = std::make_shared<poly_t>();
   r->dim = base.dim;
-  cherni_add_and_minimize(Direction::con_to_ray, *base.C, *base.F, *base.satC, base.nbline, rows, r->C, r->F,
-                          r->satF, r->nbeq, r->nbline);
+  cherni_add_and_minimize(Direction::con_to_ray, *base.C, *base.F, *base.satC, base.nbline, rows, r->C, r->F, r->satF,
+                          r->nbeq, r->nbline);
   return Poly(r);
 }
 
 Poly add_frame_rows(poly_t& base, const matrix_t& rows) {
   auto r = std::make_shared<poly_t>();
   r->dim = base.dim;
-  cherni_add_and_minimize(Direction::ray_to_con, *base.F, *base.C, *base.satF, base.nbeq, rows, r->F, r->C,
-                          r->satC, r->nbline, r->nbeq);
+  cherni_add_and_minimize(Direction::ray_to_con, *base.F, *base.C, *base.satF, base.nbeq, rows, r->F, r->C, r->satC,
+                          r->nbline, r->nbeq);
   return Poly(r);
 }
 
@@ -75,7 +75,7 @@ matrix_t& one_row(const Vector& v) {
   return m;
 }
 
-} // namespace
+}  // namespace
 
 Poly Poly::intersection(const Poly& p1, const Poly& p2) {
   poly_check_dimensions(p1, p2, "intersection");
@@ -159,4 +159,4 @@ Poly Poly::add_frame(const Poly& p, const Vector& f) {
   return add_frame_rows(p.rep(), one_row(f));
 }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

@@ -67,11 +67,10 @@ bool Poly::is_equal(const Poly& p1, const Poly& p2) {
 }
 
 int Poly::poly_versus_constraint(const Poly& p, const Vector& c) {
-  if (c.length() != p.dim() + veltra_dec)
-    throw InvalidArgument("Poly.poly_versus_constraint: incompatible dimensions");
+  if (c.length() != p.dim() + veltra_dec) throw InvalidArgument("Poly.poly_versus_constraint: incompatible dimensions");
   if (p.is_empty()) return 3;
   p.minimize();
   return frames_versus_constraint(*p.rep().F, c.data());
 }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

@@ -10,7 +10,11 @@
 namespace numeric::polyhedra {
 
 matrix_t::matrix_t(int rows, int columns, bool is_sorted)
-    : p(rows > 0 ? rows : 0, nullptr), nbrows(rows), nbcolumns(columns), maxrows(rows), sorted(is_sorted),
+    : p(rows > 0 ? rows : 0, nullptr),
+      nbrows(rows),
+      nbcolumns(columns),
+      maxrows(rows),
+      sorted(is_sorted),
       stride(columns) {
   if (static_cast<long long>(rows) * columns <= 0) return;
   size_t total = static_cast<size_t>(rows) * columns;
@@ -47,12 +51,11 @@ std::vector<int> sort_permutation(matrix_t& m) {
   std::vector<int> order(m.nbrows);
   std::iota(order.begin(), order.end(), 0);
   int n = m.nbcolumns;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return vector_compare(m.p[a], m.p[b], n) < 0; });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return vector_compare(m.p[a], m.p[b], n) < 0; });
   return order;
 }
 
-} // namespace
+}  // namespace
 
 void matrix_sort_rows(matrix_t& m) {
   if (m.sorted) return;
@@ -275,4 +278,4 @@ Matrix Matrix::merge(const Matrix& m1, const Matrix& m2) { return Matrix(matrix_
 
 int Matrix::compare(const Matrix& m1, const Matrix& m2) { return matrix_compare_sorted(*m1.m_, *m2.m_); }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

@@ -19,7 +19,7 @@ struct matrix_t {
   int nbcolumns = 0;
   int maxrows = 0;
   bool sorted = false;
-  int stride = 0;         // coefficients allocated per row
+  int stride = 0;  // coefficients allocated per row
   Coeff* block = nullptr;
 
   matrix_t(int maxrows, int nbcolumns, bool sorted);
@@ -58,7 +58,7 @@ void matrix_print(const matrix_t& m, std::FILE* out = stdout);
 // A handle on a mutable matrix: set, set_row and sort_rows are seen through every
 // handle on it; copy makes an independent one.
 class Matrix {
-public:
+ public:
   Matrix() : Matrix(make(0, 0)) {}
   static Matrix make(int r, int c);
   // Takes the matrix over.
@@ -84,8 +84,8 @@ public:
 
   matrix_t& rep() const { return *m_; }
 
-private:
+ private:
   std::shared_ptr<matrix_t> m_;
 };
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

@@ -14,4 +14,4 @@ int frames_versus_constraint(const matrix_t& F, const Coeff* c);
 // Fails like the creation of a polyhedron when a row of n columns is out of bounds.
 [[noreturn]] void poly_creation_failure();
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

@@ -19,11 +19,15 @@ struct WorkOwner {
   }
 } work_owner;
 
-} // namespace
+}  // namespace
 
 WorkAreas::WorkAreas(int maxrows, int maxcolumns)
-    : row_ptrs(maxrows), combo(words64(bitindex_size(maxrows)), 0), pivots(maxcolumns),
-      assign(maxcolumns), widening(words64(bitindex_size(maxrows)), 0), wide(maxcolumns) {
+    : row_ptrs(maxrows),
+      combo(words64(bitindex_size(maxrows)), 0),
+      pivots(maxcolumns),
+      assign(maxcolumns),
+      widening(words64(bitindex_size(maxrows)), 0),
+      wide(maxcolumns) {
   rays = new matrix_t(maxrows, maxcolumns, false);
   // Rows of the saturation matrix grow to the width a conversion needs.
   sat = new satmat_t(maxrows, 0);
@@ -95,4 +99,4 @@ void poly_abort(const std::string& message) {
   std::abort();
 }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

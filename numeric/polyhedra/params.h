@@ -49,7 +49,7 @@ struct Polycommon {
 
 // An arbitrary-precision coefficient that lives as long as its owner.
 class Scratch {
-public:
+ public:
   Scratch() { mpz_init(z_); }
   ~Scratch() { mpz_clear(z_); }
   Scratch(const Scratch&) = delete;
@@ -57,7 +57,7 @@ public:
   mpz_ptr get() { return z_; }
   operator mpz_ptr() { return z_; }
 
-private:
+ private:
   mpz_t z_;
 };
 
@@ -77,9 +77,9 @@ struct WorkAreas {
   std::vector<int> pivots;           // pivot columns of the Gaussian elimination
   std::vector<Scratch> assign;       // inverted expression of an assignment
   std::vector<std::uint64_t> widening;
-  matrix_t* one_row = nullptr;       // a view passing one vector as a matrix
-  Scratch extra[4];                  // row transforms and scalar products
-  std::vector<__int128> wide;        // fast-path rows of small coefficients
+  matrix_t* one_row = nullptr;  // a view passing one vector as a matrix
+  Scratch extra[4];             // row transforms and scalar products
+  std::vector<__int128> wide;   // fast-path rows of small coefficients
 
   WorkAreas(int maxrows, int maxcolumns);
   ~WorkAreas();
@@ -97,4 +97,4 @@ inline WorkAreas& work() {
   return *work_areas;
 }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

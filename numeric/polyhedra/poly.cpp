@@ -52,7 +52,7 @@ bool rays_satisfy_positivity() {
   return true;
 }
 
-} // namespace
+}  // namespace
 
 void Poly::initialize(bool strict, int maxrows, int maxcolumns, int exponent) {
   poly_initialize_library(strict, maxrows, maxcolumns, exponent);
@@ -212,4 +212,4 @@ void poly_check_dimensions(const Poly& p1, const Poly& p2, const char* name) {
   poly_exit(255, "");
 }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

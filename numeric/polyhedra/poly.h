@@ -29,7 +29,7 @@ struct poly_t {
 // A polyhedron value: immutable in meaning and shared freely; its representation
 // is completed in place (every handle sees the completed systems).
 class Poly {
-public:
+ public:
   static void initialize(bool strict, int maxrows, int maxcolumns, int exponent);
 
   static Poly empty(int n);
@@ -88,7 +88,7 @@ public:
 
   poly_t& rep() const { return *p_; }
 
-private:
+ private:
   std::shared_ptr<poly_t> p_;
 };
 
@@ -97,4 +97,4 @@ void poly_check_dimensions(const Poly& p1, const Poly& p2, const char* name);
 void poly_print(const poly_t& p, std::FILE* out = stdout);
 void poly_minimize(poly_t& p);
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

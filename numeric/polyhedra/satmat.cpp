@@ -101,4 +101,4 @@ void satmat_print(const satmat_t& s, std::FILE* out) {
   }
 }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

@@ -44,10 +44,10 @@ unsigned bitstring_word16(const word_t* s, int w);
 void bitstring_print(const word_t* s, int w16, std::FILE* out = stdout);
 
 struct satmat_t {
-  std::vector<word_t*> p;   // row references
+  std::vector<word_t*> p;  // row references
   int nbrows = 0;
-  int nbcolumns = 0;        // 16-bit words per row
-  int stride = 0;           // 64-bit words reserved per row
+  int nbcolumns = 0;  // 16-bit words per row
+  int stride = 0;     // 64-bit words reserved per row
   std::vector<word_t> block;
 
   satmat_t(int nbrows, int nbcolumns);
@@ -71,4 +71,4 @@ void satmat_sort_rows(satmat_t& s);
 bool satmat_index_in_sorted_rows(const word_t* b, const satmat_t& s);
 void satmat_print(const satmat_t& s, std::FILE* out = stdout);
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

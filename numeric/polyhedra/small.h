@@ -46,4 +46,4 @@ inline bool product_small(const __mpz_struct* q1, const __mpz_struct* q2, int n,
   return true;
 }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

@@ -42,12 +42,11 @@ std::vector<std::string> row_texts(const Matrix& m, std::string (*text)(const Ro
 
 void write_string(fmt::Formatter& f, const std::string& s) { f.print_string(s); }
 
-} // namespace
+}  // namespace
 
 std::string column_name(int j) {
   const int i = j - Polycommon::dec;
-  if (i >= 0 && i < Polycommon::nbnames && i < static_cast<int>(Polycommon::names.size()))
-    return Polycommon::names[i];
+  if (i >= 0 && i < Polycommon::nbnames && i < static_cast<int>(Polycommon::names.size())) return Polycommon::names[i];
   return "I" + std::to_string(j);
 }
 
@@ -182,4 +181,4 @@ void print_constraints(fmt::Formatter& f, const Poly& p) {
   print_constraints(f, *c);
 }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

@@ -71,4 +71,4 @@ void print_frames(fmt::Formatter& f, const Matrix& m);
 // frames are held (nothing is converted).
 void print_constraints(fmt::Formatter& f, const Poly& p);
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

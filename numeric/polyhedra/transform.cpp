@@ -15,8 +15,7 @@ namespace {
 // denominator; a negative denominator is made positive by negating every column
 // (same value), as the row transforms rely on its sign.
 Vector checked_expression(const Poly& p, const Vector& e, const char* who) {
-  if (e.length() != p.dim() + veltra_dec)
-    throw InvalidArgument(std::string(who) + ": incompatible dimensions");
+  if (e.length() != p.dim() + veltra_dec) throw InvalidArgument(std::string(who) + ": incompatible dimensions");
   const int s = mpz_sgn(e.data());
   if (s == 0) throw InvalidArgument(std::string(who) + ": null denominator");
   if (s > 0) return e;
@@ -62,7 +61,7 @@ void check_extension(const Poly& p, int n) {
   if (static_cast<long>(p.dim()) + veltra_dec + n > veltra_maxcolumns) poly_creation_failure();
 }
 
-} // namespace
+}  // namespace
 
 void poly_creation_failure() {
   poly_exit(255,
@@ -149,4 +148,4 @@ Poly Poly::remove_dims(const Poly& p, int n) {
   return Poly(r);
 }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

@@ -92,7 +92,7 @@ bool combine_small(const Coeff* q1, const Coeff* q2, Coeff* q3, int k, int n) {
   return true;
 }
 
-} // namespace
+}  // namespace
 
 int vector_compare(const Coeff* q1, const Coeff* q2, int n) {
   if (n <= 0) return 0;
@@ -302,8 +302,7 @@ Vector Vector::sub_expr(const Vector& e1, const Vector& e2) {
 // The result's denominator is made positive (negating every column keeps the
 // value); a zero denominator, given or held, is no expression.
 Vector Vector::scale_expr(long num, long den, const Vector& e) {
-  if (den == 0 || e.length() == 0 || mpz_sgn(e.data()) == 0)
-    throw InvalidArgument("vector_vorn: Vector.scale_expr");
+  if (den == 0 || e.length() == 0 || mpz_sgn(e.data()) == 0) throw InvalidArgument("vector_vorn: Vector.scale_expr");
   Scratch n, d;
   mpz_set_si(n, num);
   mpz_set_si(d, den);
@@ -335,4 +334,4 @@ int Vector::scalar_product_sign(const Vector& a, const Vector& b) {
 
 void Vector::normalize() { vector_normalize(a_->data(), a_->size()); }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

@@ -36,7 +36,7 @@ int coeff_clamped(mpz_srcptr z);
 
 // Owned storage of n initialised coefficients.
 class CoeffArray {
-public:
+ public:
   explicit CoeffArray(int n);
   ~CoeffArray();
   CoeffArray(const CoeffArray&) = delete;
@@ -45,7 +45,7 @@ public:
   Coeff* data() { return z_; }
   const Coeff* data() const { return z_; }
 
-private:
+ private:
   int n_;
   Coeff* z_;
 };
@@ -53,7 +53,7 @@ private:
 // A handle on a mutable row of coefficients: set and normalize are seen through
 // every handle on the same row; copy makes an independent one.
 class Vector {
-public:
+ public:
   Vector() : Vector(make(0)) {}
   static Vector make(int n);
   static Vector of_row(const Coeff* q, int n);  // a new vector holding a copy of the row
@@ -82,9 +82,9 @@ public:
   friend bool operator==(const Vector& a, const Vector& b) { return compare(a, b) == 0; }
   friend bool operator<(const Vector& a, const Vector& b) { return compare(a, b) < 0; }
 
-private:
+ private:
   explicit Vector(std::shared_ptr<CoeffArray> a) : a_(std::move(a)) {}
   std::shared_ptr<CoeffArray> a_;
 };
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

@@ -90,4 +90,4 @@ Poly poly_copy(const poly_t& p) {
   return Poly(r);
 }
 
-} // namespace numeric::polyhedra
+}  // namespace numeric::polyhedra

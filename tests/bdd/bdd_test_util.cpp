@@ -10,7 +10,7 @@ namespace bddtest {
 namespace {
 
 class PageSizeEnvironment : public ::testing::Environment {
-public:
+ public:
   void SetUp() override { GBdd::init_module(kPageSize); }
 };
 

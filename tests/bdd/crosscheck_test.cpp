@@ -39,16 +39,16 @@ Table literal(int n, int v, bool positive) {
   return make_table(n, [&](std::uint32_t x) { return GBddDatum(((x >> v) & 1u) == (positive ? 1u : 0u)); });
 }
 
-#define EXPECT_RESULT(result, expected)                                          \
-  do {                                                                           \
-    const GBdd r_ = (result);                                                    \
-    const Table e_ = (expected);                                                 \
-    EXPECT_EQ(table_of(r_, e_.n), e_) << #result;                                \
-    EXPECT_TRUE(r_ == bdd_of(e_)) << #result << " is not the canonical edge";    \
+#define EXPECT_RESULT(result, expected)                                       \
+  do {                                                                        \
+    const GBdd r_ = (result);                                                 \
+    const Table e_ = (expected);                                              \
+    EXPECT_EQ(table_of(r_, e_.n), e_) << #result;                             \
+    EXPECT_TRUE(r_ == bdd_of(e_)) << #result << " is not the canonical edge"; \
   } while (0)
 
 class CrossCheck : public ::testing::TestWithParam<int> {
-protected:
+ protected:
   int n() const { return GetParam(); }
   std::mt19937 rng{static_cast<unsigned>(1234 + GetParam())};
   int rounds() const { return n() >= 12 ? 4 : 12; }
@@ -81,7 +81,8 @@ TEST_P(CrossCheck, IfThenElse) {
     EXPECT_RESULT(GBdd::ite(bdd_of(c), bdd_of(g), bdd_of(h)), choose(g, h));
     EXPECT_RESULT(GBdd::ite(bdd_of(c), bdd_of(mg), bdd_of(mh)), choose(mg, mh));
     EXPECT_RESULT(GBdd::ite(bdd_of(c), bdd_of(c), bdd_of(h)), choose(c, h));
-    EXPECT_RESULT(GBdd::ite(bdd_of(c), bdd_of(g), !bdd_of(c)), choose(g, unary(c, [](GBddDatum p) { return GBddDatum(!p); })));
+    EXPECT_RESULT(GBdd::ite(bdd_of(c), bdd_of(g), !bdd_of(c)),
+                  choose(g, unary(c, [](GBddDatum p) { return GBddDatum(!p); })));
     const int v = static_cast<int>(rng() % n());
     const Table lit = literal(n(), v, true);
     EXPECT_RESULT(GBdd::ite_var(v, bdd_of(mg), bdd_of(h)),

@@ -35,9 +35,15 @@ const std::vector<Case>& cases() {
       {"first operand of `ite' must be purely boolean", [] { return undef(GBdd::ite(GBdd::leaf(5), x(), !x())); }},
       // A condition that is not purely Boolean fails only when its leaf is reached.
       {"first operand of `ite' must be purely boolean",
-       [] { return undef(GBdd::ite(GBdd::ite_var(0, GBdd::leaf(0x1000), GBdd::bdd_true()), GBdd::ithvar(3), GBdd::ithvar(4))); }},
+       [] {
+         return undef(
+             GBdd::ite(GBdd::ite_var(0, GBdd::leaf(0x1000), GBdd::bdd_true()), GBdd::ithvar(3), GBdd::ithvar(4)));
+       }},
       {"first operand of `ite' must be purely boolean",
-       [] { return undef(GBdd::ite(GBdd::ite_var(0, GBdd::bdd_false(), GBdd::leaf(0x1000)), GBdd::bdd_true(), GBdd::ithvar(4))); }},
+       [] {
+         return undef(
+             GBdd::ite(GBdd::ite_var(0, GBdd::bdd_false(), GBdd::leaf(0x1000)), GBdd::bdd_true(), GBdd::ithvar(4)));
+       }},
       // The sum of products reports the first failed conjunction, before naming a variable.
       {"GBdd and:: operands must be purely boolean gbdds",
        [] {
@@ -61,11 +67,25 @@ const std::vector<Case>& cases() {
       {"GBdd::rec_shift : the shift produces negative index",
        [] { return undef(GBdd::shift(GBdd::bdd_and(GBdd::ithvar(5), GBdd::ithvar(1)), -3)); }},
       {"GBdd::rec_rename : the rename produces negative index",
-       [] { return undef(GBdd::rename(GBdd::bdd_and(GBdd::ithvar(5), GBdd::ithvar(1)), [](int v) { return 3 - v; })); }},
-      {"GBdd put_mark:: cannot be called on leafs", [] { GBdd::put_mark(GBdd::bdd_true(), 0, 1); return true; }},
+       [] {
+         return undef(GBdd::rename(GBdd::bdd_and(GBdd::ithvar(5), GBdd::ithvar(1)), [](int v) { return 3 - v; }));
+       }},
+      {"GBdd put_mark:: cannot be called on leafs",
+       [] {
+         GBdd::put_mark(GBdd::bdd_true(), 0, 1);
+         return true;
+       }},
       {"GBdd get_mark:: cannot be called on leafs", [] { return GBdd::get_mark(GBdd::leaf(0x1000), 0) == 0; }},
-      {"GBdd::init_module : can't initialize, memory not empty", [] { GBdd::init_module(100); return true; }},
-      {"bad command : integer expected after '-bddpage' option", [] { GBdd::init_module(0); return true; }},
+      {"GBdd::init_module : can't initialize, memory not empty",
+       [] {
+         GBdd::init_module(100);
+         return true;
+       }},
+      {"bad command : integer expected after '-bddpage' option",
+       [] {
+         GBdd::init_module(0);
+         return true;
+       }},
   };
   return table;
 }
@@ -116,23 +136,23 @@ TEST(InternalErrors, FailedCollectionAlwaysEndsTheProcess) {
   GTEST_SKIP() << "address-space limits do not mix with the address sanitizer";
 #else
   GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(
-      AS_PROGRAM({
-        GBdd::set_error_handler(returning_handler);
-        std::vector<GBdd> keep;
-        keep.reserve(2000000);
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        FILE* statm = std::fopen("/proc/self/statm", "r");
-        unsigned long pages = 0;
-        if (!statm || std::fscanf(statm, "%lu", &pages) != 1) std::exit(3);
-        std::fclose(statm);
-        limit.rlim_cur = pages * 4096 + (8u << 20);
-        setrlimit(RLIMIT_AS, &limit);
-        for (int v = 200000; v < 2200000; ++v) keep.push_back(GBdd::ithvar(v));
-        std::exit(4);
-      }),
-      ::testing::ExitedWithCode(1), "^Internal Error :\ngarbage collect has failed, memory size was  [0-9]+\n$");
+  EXPECT_EXIT(AS_PROGRAM({
+                GBdd::set_error_handler(returning_handler);
+                std::vector<GBdd> keep;
+                keep.reserve(2000000);
+                rlimit limit{};
+                getrlimit(RLIMIT_AS, &limit);
+                FILE* statm = std::fopen("/proc/self/statm", "r");
+                unsigned long pages = 0;
+                if (!statm || std::fscanf(statm, "%lu", &pages) != 1) std::exit(3);
+                std::fclose(statm);
+                limit.rlim_cur = pages * 4096 + (8u << 20);
+                setrlimit(RLIMIT_AS, &limit);
+                for (int v = 200000; v < 2200000; ++v) keep.push_back(GBdd::ithvar(v));
+                std::exit(4);
+              }),
+              ::testing::ExitedWithCode(1),
+              "^Internal Error :\ngarbage collect has failed, memory size was  [0-9]+\n$");
 #endif
 }
 

@@ -125,7 +125,8 @@ TEST(NodeMemory, CollectionFreeingNinePercentAddsAPage) {
 TEST(NodeMemory, VerboseCollectionMessages) {
   fresh_node();
   const Collection c = verbose_collection([] { GBdd::garbage_collect(); });
-  EXPECT_TRUE(std::regex_match(c.log, std::regex("GBdd garbage collect \\.\\.\\. done : [0-9]+% \\([0-9]+ on [0-9]+\\)\n")))
+  EXPECT_TRUE(
+      std::regex_match(c.log, std::regex("GBdd garbage collect \\.\\.\\. done : [0-9]+% \\([0-9]+ on [0-9]+\\)\n")))
       << c.log;
   EXPECT_EQ(c.slots % kPageSize, 0);
   EXPECT_GT(c.freed, 0);
@@ -142,7 +143,7 @@ TEST(MemoSlots, SlotZeroIsEmptiedAndSlotOneKeepsItsResult) {
     GBdd::put_cache(f, 0, s0, only_in_slot0);
     GBdd::put_cache(!f, 1, s1, only_in_slot1);
     EXPECT_EQ(GBdd::get_cache(f, 0, s0), only_in_slot0);
-    EXPECT_EQ(GBdd::get_cache(f, 0, s1), GBdd::undefined());  // other stamp
+    EXPECT_EQ(GBdd::get_cache(f, 0, s1), GBdd::undefined());   // other stamp
     EXPECT_EQ(GBdd::get_cache(!f, 0, s0), GBdd::undefined());  // other polarity
     EXPECT_EQ(GBdd::get_cache(f, 1, s1), GBdd::undefined());
   }

@@ -22,7 +22,9 @@ std::string hex(GBddDatum d) {
   return text;
 }
 
-const GBdd::LeafPrinter goto_leaf = [](std::FILE* out, GBddDatum d) { std::fprintf(out, "goto %d\n", static_cast<int>(d)); };
+const GBdd::LeafPrinter goto_leaf = [](std::FILE* out, GBddDatum d) {
+  std::fprintf(out, "goto %d\n", static_cast<int>(d));
+};
 
 GBdd x(int v) { return GBdd::ithvar(v); }
 
@@ -47,8 +49,10 @@ TEST(PrintTree, ThenAboveElseBelow) {
 }
 
 TEST(PrintTree, LeavesUndefinedAndLeafPrinters) {
-  EXPECT_EQ(printed([](std::FILE* out) { GBdd::print_tree(GBdd::bdd_true(), out, GBdd::print_default_leaf); }), "true\n");
-  EXPECT_EQ(printed([](std::FILE* out) { GBdd::print_tree(GBdd::undefined(), out, GBdd::print_default_leaf); }), "NULL\n");
+  EXPECT_EQ(printed([](std::FILE* out) { GBdd::print_tree(GBdd::bdd_true(), out, GBdd::print_default_leaf); }),
+            "true\n");
+  EXPECT_EQ(printed([](std::FILE* out) { GBdd::print_tree(GBdd::undefined(), out, GBdd::print_default_leaf); }),
+            "NULL\n");
   const GBdd f = GBdd::ite_var(0, GBdd::leaf(3), GBdd::leaf(5));
   EXPECT_EQ(printed([&](std::FILE* out) { GBdd::print_tree(f, out, goto_leaf); }),
             "|- goto 3\n"
@@ -82,7 +86,8 @@ TEST(PrintIf, NestedForm) {
             "else\n"
             "|   false\n"
             "fi\n");
-  EXPECT_EQ(printed([](std::FILE* out) { GBdd::print_if(GBdd::undefined(), out, GBdd::print_default_leaf); }), "NULL\n");
+  EXPECT_EQ(printed([](std::FILE* out) { GBdd::print_if(GBdd::undefined(), out, GBdd::print_default_leaf); }),
+            "NULL\n");
   EXPECT_EQ(printed([](std::FILE* out) { GBdd::print_if(GBdd::leaf(9), out, goto_leaf); }), "goto 9\n");
   const GBdd g = GBdd::ite_var(4, GBdd::leaf(0x1000), GBdd::bdd_false());
   EXPECT_EQ(printed([&](std::FILE* out) { GBdd::print_if(g, out, GBdd::print_default_leaf); }),
@@ -105,8 +110,8 @@ int next_number() {
 
 TEST(PrintNodes, BooleanAndMultiTerminalNodes) {
   const int n = next_number();
-  const GBdd b = x(61);      // n
-  const GBdd a = x(60);      // n + 1
+  const GBdd b = x(61);                // n
+  const GBdd a = x(60);                // n + 1
   const GBdd f = GBdd::bdd_and(a, b);  // n + 2
   char expected[256];
   std::snprintf(expected, sizeof expected,
@@ -121,10 +126,10 @@ TEST(PrintNodes, BooleanAndMultiTerminalNodes) {
 
   const GBdd x70 = x(70), x65 = x(65);  // the literals that ite_var makes first
   const int m = next_number();
-  const GBdd l1 = GBdd::leaf(0x1000);                                   // m
-  const GBdd l2 = GBdd::leaf(0x2000);                                   // m + 1
-  const GBdd g = GBdd::ite_var(70, l1, l2);                             // m + 2
-  const GBdd h = GBdd::ite_var(65, GBdd::bdd_true(), g);                // m + 3
+  const GBdd l1 = GBdd::leaf(0x1000);                     // m
+  const GBdd l2 = GBdd::leaf(0x2000);                     // m + 1
+  const GBdd g = GBdd::ite_var(70, l1, l2);               // m + 2
+  const GBdd h = GBdd::ite_var(65, GBdd::bdd_true(), g);  // m + 3
   std::snprintf(expected, sizeof expected,
                 "\n"
                 "%3d = (%3d)? -%3d : -%3d ;\n"
@@ -137,7 +142,7 @@ TEST(PrintNodes, BooleanAndMultiTerminalNodes) {
 }
 
 class PrintSop : public ::testing::Test {
-protected:
+ protected:
   void TearDown() override { GBdd::set_sop_strings("true", "false", "!", ".", " +\n", "", "", ""); }
   static std::string sop_x(const GBdd& f) {
     return stdout_of([&] { GBdd::print_sop_x(f); });

@@ -20,8 +20,7 @@ struct RecordingArgs : ArgsMng {
 };
 
 void flag(ArgsMng* m, int arg) {
-  static_cast<RecordingArgs*>(m)->log.push_back(std::string("flag ") + m->current_arg() + " " +
-                                                std::to_string(arg));
+  static_cast<RecordingArgs*>(m)->log.push_back(std::string("flag ") + m->current_arg() + " " + std::to_string(arg));
 }
 
 void with_value(ArgsMng* m, int) {
@@ -29,9 +28,7 @@ void with_value(ArgsMng* m, int) {
   static_cast<RecordingArgs*>(m)->log.push_back(std::string("value ") + (v ? v : "(null)"));
 }
 
-void file(ArgsMng* m, int) {
-  static_cast<RecordingArgs*>(m)->log.push_back(std::string("file ") + m->current_arg());
-}
+void file(ArgsMng* m, int) { static_cast<RecordingArgs*>(m)->log.push_back(std::string("file ") + m->current_arg()); }
 
 const ArgsMngOption table[] = {
     {1, 1, nullptr, nullptr, 0, "options:"},
@@ -54,8 +51,8 @@ std::vector<std::string> run(std::vector<const char*> words) {
 
 TEST(ArgsMng, DispatchesInTableOrder) {
   EXPECT_EQ(run({"selvic", "-v", "prog.ec", "-pipe", "-quiet", "-unknown", "-page", "40", "-after"}),
-            (std::vector<std::string>{"flag -v 1", "file prog.ec", "flag -pipe 2", "file -unknown",
-                                      "value 40", "file -after"}));
+            (std::vector<std::string>{"flag -v 1", "file prog.ec", "flag -pipe 2", "file -unknown", "value 40",
+                                      "file -after"}));
   // help records are skipped: their null name is not the terminator
   EXPECT_EQ(run({"selvic", "options:"}), (std::vector<std::string>{"file options:"}));
   EXPECT_EQ(run({"selvic"}), std::vector<std::string>{});
@@ -97,22 +94,20 @@ const ArgsMngOption loud[] = {{0, 1, "-v", shout, 0, "verbose"}, {0, 0, nullptr,
 TEST(ArgsMngDeathTest, VersionStopsTheRun) {
   static const char* const line[] = {"selvic", "-v", "a.ec", "-version", "-v", "b.ec"};
   static const char* const alone[] = {"selvic", "-version"};
-  EXPECT_EXIT(
-      AS_PROGRAM({
-        dup2(2, 1);  // the matcher sees standard error only
-        ArgsMng a("selvic", "version 2.1 (100%%)");
-        a.parse(6, line, loud);
-        std::exit(5);
-      }),
-      ExitedWithCode(0), "^\\[-v\\]\\[a\\.ec\\]version 2\\.1 \\(100%\\)$");
-  EXPECT_EXIT(
-      AS_PROGRAM({
-        dup2(2, 1);
-        ArgsMng a;
-        a.parse(2, alone, loud);
-        std::exit(5);
-      }),
-      ExitedWithCode(0), "^\\?\\.\\?$");
+  EXPECT_EXIT(AS_PROGRAM({
+                dup2(2, 1);  // the matcher sees standard error only
+                ArgsMng a("selvic", "version 2.1 (100%%)");
+                a.parse(6, line, loud);
+                std::exit(5);
+              }),
+              ExitedWithCode(0), "^\\[-v\\]\\[a\\.ec\\]version 2\\.1 \\(100%\\)$");
+  EXPECT_EXIT(AS_PROGRAM({
+                dup2(2, 1);
+                ArgsMng a;
+                a.parse(2, alone, loud);
+                std::exit(5);
+              }),
+              ExitedWithCode(0), "^\\?\\.\\?$");
 }
 
 TEST(ArgsMng, PrintOptions) {
@@ -121,8 +116,7 @@ TEST(ArgsMng, PrintOptions) {
   a.parse(1, words, table);
   testing::internal::CaptureStderr();
   a.print_options(false);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "options:\n    -v verbose mode\n    -page <n> page size\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "options:\n    -v verbose mode\n    -page <n> page size\n");
   testing::internal::CaptureStderr();
   a.print_options(true);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -8,44 +8,82 @@ namespace {
 
 std::string token_name(int t) {
   switch (t) {
-    case TK_EOF: return "EOF";
-    case TK_AND: return "and";
-    case TK_ARROW: return "->";
-    case TK_ASSERT: return "assert";
-    case TK_BOOL: return "bool";
-    case TK_CONST: return "const";
-    case TK_CURRENT: return "current";
-    case TK_DIV: return "div";
-    case TK_ELSE: return "else";
-    case TK_FUNCTION: return "function";
-    case TK_FALSE: return "false";
-    case TK_GTE: return ">=";
-    case TK_ICONST: return "I";
-    case TK_IDF: return "ID";
-    case TK_IF: return "if";
-    case TK_INT: return "int";
-    case TK_IMPL: return "=>";
-    case TK_LTE: return "<=";
-    case TK_LET: return "let";
-    case TK_MOD: return "mod";
-    case TK_NEQ: return "<>";
-    case TK_NODE: return "node";
-    case TK_NOR: return "nor";
-    case TK_NOT: return "not";
-    case TK_OR: return "or";
-    case TK_PRE: return "pre";
-    case TK_RCONST: return "R";
-    case TK_REAL: return "real";
-    case TK_RETURNS: return "returns";
-    case TK_TEL: return "tel";
-    case TK_TYPE: return "type";
-    case TK_THEN: return "then";
-    case TK_TRUE: return "true";
-    case TK_VAR: return "var";
-    case TK_WHEN: return "when";
-    case TK_XOR: return "xor";
-    case TK_POWER: return "**";
-    default: return t > 0 && t < 256 ? "'" + std::string(1, static_cast<char>(t)) + "'" : "?";
+    case TK_EOF:
+      return "EOF";
+    case TK_AND:
+      return "and";
+    case TK_ARROW:
+      return "->";
+    case TK_ASSERT:
+      return "assert";
+    case TK_BOOL:
+      return "bool";
+    case TK_CONST:
+      return "const";
+    case TK_CURRENT:
+      return "current";
+    case TK_DIV:
+      return "div";
+    case TK_ELSE:
+      return "else";
+    case TK_FUNCTION:
+      return "function";
+    case TK_FALSE:
+      return "false";
+    case TK_GTE:
+      return ">=";
+    case TK_ICONST:
+      return "I";
+    case TK_IDF:
+      return "ID";
+    case TK_IF:
+      return "if";
+    case TK_INT:
+      return "int";
+    case TK_IMPL:
+      return "=>";
+    case TK_LTE:
+      return "<=";
+    case TK_LET:
+      return "let";
+    case TK_MOD:
+      return "mod";
+    case TK_NEQ:
+      return "<>";
+    case TK_NODE:
+      return "node";
+    case TK_NOR:
+      return "nor";
+    case TK_NOT:
+      return "not";
+    case TK_OR:
+      return "or";
+    case TK_PRE:
+      return "pre";
+    case TK_RCONST:
+      return "R";
+    case TK_REAL:
+      return "real";
+    case TK_RETURNS:
+      return "returns";
+    case TK_TEL:
+      return "tel";
+    case TK_TYPE:
+      return "type";
+    case TK_THEN:
+      return "then";
+    case TK_TRUE:
+      return "true";
+    case TK_VAR:
+      return "var";
+    case TK_WHEN:
+      return "when";
+    case TK_XOR:
+      return "xor";
+    case TK_POWER:
+      return "**";
+    default:
+      return t > 0 && t < 256 ? "'" + std::string(1, static_cast<char>(t)) + "'" : "?";
   }
 }
 
@@ -70,14 +108,13 @@ std::string lex_all(const std::string& input) {
 
 TEST(EcLexer, TokenNumbersAreTheGrammarInterface) {
   const int numbers[][2] = {
-      {TK_AND, 257},     {TK_ARROW, 258},  {TK_ASSERT, 259},  {TK_BOOL, 260},   {TK_CONST, 261},
-      {TK_CURRENT, 262}, {TK_DIV, 263},    {TK_ELSE, 264},    {TK_FUNCTION, 265}, {TK_FALSE, 266},
-      {TK_GTE, 267},     {TK_ICONST, 268}, {TK_IDF, 269},     {TK_IF, 270},     {TK_INT, 271},
-      {TK_IMPL, 272},    {TK_LTE, 273},    {TK_LET, 274},     {TK_MOD, 275},    {TK_NEQ, 276},
-      {TK_NODE, 277},    {TK_NOR, 278},    {TK_NOT, 279},     {TK_OR, 280},     {TK_PRE, 281},
-      {TK_RCONST, 282},  {TK_REAL, 283},   {TK_RETURNS, 284}, {TK_TEL, 285},    {TK_TYPE, 286},
-      {TK_THEN, 287},    {TK_TRUE, 288},   {TK_VAR, 289},     {TK_WHEN, 290},   {TK_XOR, 291},
-      {TK_POWER, 292},   {TK_EOF, -1},
+      {TK_AND, 257},  {TK_ARROW, 258},  {TK_ASSERT, 259},   {TK_BOOL, 260},    {TK_CONST, 261}, {TK_CURRENT, 262},
+      {TK_DIV, 263},  {TK_ELSE, 264},   {TK_FUNCTION, 265}, {TK_FALSE, 266},   {TK_GTE, 267},   {TK_ICONST, 268},
+      {TK_IDF, 269},  {TK_IF, 270},     {TK_INT, 271},      {TK_IMPL, 272},    {TK_LTE, 273},   {TK_LET, 274},
+      {TK_MOD, 275},  {TK_NEQ, 276},    {TK_NODE, 277},     {TK_NOR, 278},     {TK_NOT, 279},   {TK_OR, 280},
+      {TK_PRE, 281},  {TK_RCONST, 282}, {TK_REAL, 283},     {TK_RETURNS, 284}, {TK_TEL, 285},   {TK_TYPE, 286},
+      {TK_THEN, 287}, {TK_TRUE, 288},   {TK_VAR, 289},      {TK_WHEN, 290},    {TK_XOR, 291},   {TK_POWER, 292},
+      {TK_EOF, -1},
   };
   for (auto& n : numbers) EXPECT_EQ(n[0], n[1]);
 }

@@ -110,8 +110,9 @@ TEST(EcParser, CallsKeepTheirArgumentShape) {
 }
 
 TEST(EcParser, ConversionsAreDeclaredOnFirstUse) {
-  ParsedNet p("node n (x : int; r : real) returns (o : bool);\n"
-              "let o = real x + real x > int r; tel\n");
+  ParsedNet p(
+      "node n (x : int; r : real) returns (o : bool);\n"
+      "let o = real x + real x > int r; tel\n");
   ASSERT_EQ(p.status, 0);
   EXPECT_EQ(ItemList::length(p.net.func_list), 2);
   FuncInfo* i2r = p.net.func_info(p.sym("int2real"));

@@ -1,6 +1,5 @@
 // Helpers of the reading tests: parse a text into a Net, print a node to a string.
-#ifndef TESTS_ECLIB_EC_READ_SUPPORT_H
-#define TESTS_ECLIB_EC_READ_SUPPORT_H
+#pragma once
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,8 +44,7 @@ struct ParsedNet {
 enum class Printer { PRINT, PRINT_DEF, IPRINT };
 
 // The text a printer writes for e (wide lines, so no automatic break).
-inline std::string exp_text(Exp* e, const SymbolTable* symbols, Printer how = Printer::PRINT,
-                            int width = 10000) {
+inline std::string exp_text(Exp* e, const SymbolTable* symbols, Printer how = Printer::PRINT, int width = 10000) {
   MemoryBuffer text;
   FILE* f = open_memstream(&text.data, &text.size);
   {
@@ -60,5 +58,3 @@ inline std::string exp_text(Exp* e, const SymbolTable* symbols, Printer how = Pr
   }
   return std::string(text.data, text.size);
 }
-
-#endif

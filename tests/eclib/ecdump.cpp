@@ -123,8 +123,7 @@ void print_network(Net& net, bool types) {
   ItemList* declared_consts = nullptr;
   for (ItemList* l = net.const_list; l; l = l->next()) {
     IdentInfo* info = net.ident_info(static_cast<int>(l->value()));
-    if (info && info->kind == IdentInfo::DECLARED_CONST)
-      ItemList::add(declared_consts, l->value(), net.list_cells());
+    if (info && info->kind == IdentInfo::DECLARED_CONST) ItemList::add(declared_consts, l->value(), net.list_cells());
   }
   print_decls(net, "constants", declared_consts);
   if (net.func_list || net.tuple_func_list) {
@@ -248,9 +247,8 @@ int main(int argc, char** argv) {
   }
   return run_program([&] {
     if (normalised) {
-      PNetInterface program(file, {.no_minimisation = no_minimisation,
-                                   .simplify = simplify,
-                                   .parser_max_depth = max_depth});
+      PNetInterface program(file,
+                            {.no_minimisation = no_minimisation, .simplify = simplify, .parser_max_depth = max_depth});
       print_normalised(program);
       return 0;
     }

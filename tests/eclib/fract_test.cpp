@@ -31,14 +31,16 @@ Fract parse(const char* t) {
 }  // namespace
 
 TEST(GcdLcm, Table) {
-  struct { int32_t a, b, gcd; } gcds[] = {
-      {12, 18, 6}, {18, 12, 6}, {-12, 18, 6}, {-4, -6, 2}, {7, 13, 1},
-      {5, 5, 5},   {1, INT32_MAX, 1},         {INT32_MIN, 6, 2},
+  struct {
+    int32_t a, b, gcd;
+  } gcds[] = {
+      {12, 18, 6}, {18, 12, 6}, {-12, 18, 6}, {-4, -6, 2}, {7, 13, 1}, {5, 5, 5}, {1, INT32_MAX, 1}, {INT32_MIN, 6, 2},
   };
   for (auto& c : gcds) EXPECT_EQ(gcd(c.a, c.b), c.gcd) << c.a << " " << c.b;
-  struct { int32_t a, b, lcm; } lcms[] = {
-      {12, 18, 36}, {-12, 18, -36}, {-4, -6, 12}, {7, 13, 91}, {1, INT32_MAX, INT32_MAX},
-      {65536, 32768, 65536},
+  struct {
+    int32_t a, b, lcm;
+  } lcms[] = {
+      {12, 18, 36}, {-12, 18, -36}, {-4, -6, 12}, {7, 13, 91}, {1, INT32_MAX, INT32_MAX}, {65536, 32768, 65536},
   };
   for (auto& c : lcms) EXPECT_EQ(lcm(c.a, c.b), c.lcm) << c.a << " " << c.b;
 }
@@ -48,10 +50,20 @@ TEST(GcdLcmDeathTest, LcmBeyond32Bits) {
 }
 
 TEST(Fract, NormalisingConstructor) {
-  struct { int32_t n, d, num, den; } cases[] = {
-      {6, -4, -3, 2}, {0, -5, 0, 1},  {0, 7, 0, 1},   {4, 2, 2, 1},     {-1, 3, -1, 3},
-      {1, -3, -1, 3}, {-9, -6, 3, 2}, {10, 1, 10, 1}, {INT32_MIN, 1, INT32_MIN, 1},
-      {INT32_MAX, INT32_MAX, 1, 1},   {INT32_MIN, 2, INT32_MIN / 2, 1},
+  struct {
+    int32_t n, d, num, den;
+  } cases[] = {
+      {6, -4, -3, 2},
+      {0, -5, 0, 1},
+      {0, 7, 0, 1},
+      {4, 2, 2, 1},
+      {-1, 3, -1, 3},
+      {1, -3, -1, 3},
+      {-9, -6, 3, 2},
+      {10, 1, 10, 1},
+      {INT32_MIN, 1, INT32_MIN, 1},
+      {INT32_MAX, INT32_MAX, 1, 1},
+      {INT32_MIN, 2, INT32_MIN / 2, 1},
   };
   for (auto& c : cases) {
     Fract f(c.n, c.d);
@@ -113,14 +125,32 @@ TEST(Fract, Print) {
 }
 
 TEST(Fract, ParseDecimalText) {
-  struct { const char* text; int32_t num, den; } cases[] = {
-      {"1.50", 3, 2},        {"1.5e0", 3, 2},     {"15e-1", 3, 2},      {"0.1", 1, 10},
-      {"2e3", 2000, 1},      {"1.", 1, 1},        {"-2.25", -9, 4},     {"0", 0, 1},
-      {"-0.0", 0, 1},        {"007", 7, 1},       {"1.5E+2", 150, 1},   {"2e", 2, 1},
-      {".5", 1, 2},          {"0.000", 0, 1},     {"0e99999999999", 0, 1},
-      {"2147483647", INT32_MAX, 1},  {"-2147483648", INT32_MIN, 1},               {"-2147483647", -INT32_MAX, 1},
-      {"0.000000001", 1, 1000000000},             {"20e-10", 1, 500000000},
-      {"1000000000e-9", 1, 1}, {"3.14159", 314159, 100000},
+  struct {
+    const char* text;
+    int32_t num, den;
+  } cases[] = {
+      {"1.50", 3, 2},
+      {"1.5e0", 3, 2},
+      {"15e-1", 3, 2},
+      {"0.1", 1, 10},
+      {"2e3", 2000, 1},
+      {"1.", 1, 1},
+      {"-2.25", -9, 4},
+      {"0", 0, 1},
+      {"-0.0", 0, 1},
+      {"007", 7, 1},
+      {"1.5E+2", 150, 1},
+      {"2e", 2, 1},
+      {".5", 1, 2},
+      {"0.000", 0, 1},
+      {"0e99999999999", 0, 1},
+      {"2147483647", INT32_MAX, 1},
+      {"-2147483648", INT32_MIN, 1},
+      {"-2147483647", -INT32_MAX, 1},
+      {"0.000000001", 1, 1000000000},
+      {"20e-10", 1, 500000000},
+      {"1000000000e-9", 1, 1},
+      {"3.14159", 314159, 100000},
   };
   for (auto& c : cases) {
     Fract f = parse(c.text);
@@ -135,20 +165,23 @@ TEST(FractDeathTest, DivisionByZero) {
 }
 
 TEST(FractDeathTest, ParseOverflow) {
-  const char* texts[] = {"12345678901", "2147483648", "1e10", "0.0000000001", "4294967296e-1",
-                         "1e-99999999999999999999", "+1.5", "-2147483649"};
+  const char* texts[] = {"12345678901",  "2147483648",    "1e10",
+                         "0.0000000001", "4294967296e-1", "1e-99999999999999999999",
+                         "+1.5",         "-2147483649"};
   for (const char* t : texts) {
-    std::string expected =
-        "^Fract::operator=\\(char\\*\\) : arithmetic overflow while parsing '" +
-        std::string(t[0] == '+' ? "\\+1\\.5" : t) + "'\n$";
+    std::string expected = "^Fract::operator=\\(char\\*\\) : arithmetic overflow while parsing '" +
+                           std::string(t[0] == '+' ? "\\+1\\.5" : t) + "'\n$";
     EXPECT_EXIT(AS_PROGRAM(parse(t)), ExitedWithCode(1), expected) << t;
   }
 }
 
 TEST(FractDeathTest, OperationOverflow) {
-  EXPECT_EXIT(AS_PROGRAM(Fract(65536) * Fract(65536)), ExitedWithCode(1), "^Fract::operator\\* : arithmetic overflow\n$");
-  EXPECT_EXIT(AS_PROGRAM(Fract(INT32_MAX) + Fract(1)), ExitedWithCode(1), "^Fract::operator\\+ : arithmetic overflow\n$");
-  EXPECT_EXIT(AS_PROGRAM(Fract(1, 65536) / Fract(65536)), ExitedWithCode(1), "^Fract::operator/ : arithmetic overflow\n$");
+  EXPECT_EXIT(AS_PROGRAM(Fract(65536) * Fract(65536)), ExitedWithCode(1),
+              "^Fract::operator\\* : arithmetic overflow\n$");
+  EXPECT_EXIT(AS_PROGRAM(Fract(INT32_MAX) + Fract(1)), ExitedWithCode(1),
+              "^Fract::operator\\+ : arithmetic overflow\n$");
+  EXPECT_EXIT(AS_PROGRAM(Fract(1, 65536) / Fract(65536)), ExitedWithCode(1),
+              "^Fract::operator/ : arithmetic overflow\n$");
   EXPECT_EXIT(AS_PROGRAM(-Fract(INT32_MIN)), ExitedWithCode(1), "^Fract::operator- : arithmetic overflow\n$");
   EXPECT_EXIT(AS_PROGRAM(Fract(INT32_MIN).abs()), ExitedWithCode(1), "^Fract::abs : arithmetic overflow\n$");
   EXPECT_EXIT(AS_PROGRAM(Fract(INT32_MIN, -1)), ExitedWithCode(1), "^Fract::Fract : arithmetic overflow\n$");

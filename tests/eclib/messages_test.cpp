@@ -41,21 +41,19 @@ TEST(MessagesDeathTest, FatalErrorHeaderWithDefaultName) {
 }
 
 TEST(MessagesDeathTest, FatalErrorHeaderWithProgramName) {
-  EXPECT_EXIT(
-      AS_PROGRAM({
-        set_program_name("selvic");
-        fatal_error("NormNet::normalise : undeclared variable '%s'", "x");
-      }),
-      ExitedWithCode(1), "^selvic Error :\nNormNet::normalise : undeclared variable 'x'\n$");
+  EXPECT_EXIT(AS_PROGRAM({
+                set_program_name("selvic");
+                fatal_error("NormNet::normalise : undeclared variable '%s'", "x");
+              }),
+              ExitedWithCode(1), "^selvic Error :\nNormNet::normalise : undeclared variable 'x'\n$");
 }
 
 TEST(MessagesDeathTest, InternalErrorIgnoresProgramName) {
-  EXPECT_EXIT(
-      AS_PROGRAM({
-        set_program_name("selvic");
-        internal_error("PNetInterface::add_cond::unexpected case %d", 7);
-      }),
-      ExitedWithCode(1), "^Sorry, Internal Error :\nPNetInterface::add_cond::unexpected case 7\n$");
+  EXPECT_EXIT(AS_PROGRAM({
+                set_program_name("selvic");
+                internal_error("PNetInterface::add_cond::unexpected case %d", 7);
+              }),
+              ExitedWithCode(1), "^Sorry, Internal Error :\nPNetInterface::add_cond::unexpected case 7\n$");
 }
 
 TEST(MessagesDeathTest, WarningGoesOn) {

@@ -292,10 +292,8 @@ TEST(Net, Literals) {
   EXPECT_EQ(a->type_memo, net.int_type());
   EXPECT_EQ(a->clock_memo, net.base_clock());
   EXPECT_EQ(net.ident_info(net.int_literal(symbols.intern("-4"))->ident)->int_value(), -4);
-  EXPECT_EQ(net.ident_info(net.int_literal(symbols.intern("2147483647"))->ident)->int_value(),
-            2147483647);
-  EXPECT_EQ(net.ident_info(net.int_literal(symbols.intern("-2147483648"))->ident)->int_value(),
-            INT32_MIN);
+  EXPECT_EQ(net.ident_info(net.int_literal(symbols.intern("2147483647"))->ident)->int_value(), 2147483647);
+  EXPECT_EQ(net.ident_info(net.int_literal(symbols.intern("-2147483648"))->ident)->int_value(), INT32_MIN);
   Exp* r = net.real_literal(symbols.intern("2.5E-1"));
   EXPECT_EQ(net.real_literal(symbols.intern("2.5E-1")), r);
   EXPECT_EQ(net.ident_info(r->ident)->real_value(), 0.25f);
@@ -324,8 +322,7 @@ TEST(Net, RedeclarationReplacesTheEntry) {
 TEST(Net, IdentifierTableGrowsByChunks) {
   SymbolTable symbols;
   Net net(&symbols);
-  for (int i = 0; i < 450; i++)
-    net.declare_input(symbols.intern("v%d", i), net.bool_type(), net.base_clock());
+  for (int i = 0; i < 450; i++) net.declare_input(symbols.intern("v%d", i), net.bool_type(), net.base_clock());
   int last = symbols.lookup("v449");
   EXPECT_GE(last, 400);
   ASSERT_NE(net.ident_info(last), nullptr);
@@ -375,7 +372,7 @@ TEST(Types, Edges) {
   EXPECT_TRUE(tt->tuple);
   EXPECT_EQ(tt->member(1), static_cast<ListWord>(p.sym("int")));
   EXPECT_EQ(tt->member(2), static_cast<ListWord>(p.sym("bool")));
-  EXPECT_EQ(net.type(p.operand("t2", 1)), tt);  // the same record
+  EXPECT_EQ(net.type(p.operand("t2", 1)), tt);       // the same record
   EXPECT_EQ(net.type(p.def("t2")), net.int_type());  // declared type imposed
   // projections of a call: the member types of the result
   Exp* call = p.def("t6")->arg(0);
@@ -448,8 +445,9 @@ TEST(TypesDeathTest, Errors) {
 }
 
 TEST(ParserDeathTest, IdentifierErrors) {
-  const char* head = "function f (p : int) returns (q : int);\n"
-                     "node n (a : bool; x : int) returns (o : bool);\nvar l : int;\nlet ";
+  const char* head =
+      "function f (p : int) returns (q : int);\n"
+      "node n (a : bool; x : int) returns (o : bool);\nvar l : int;\nlet ";
   struct Case {
     const char* body;
     const char* stderr_text;
@@ -460,12 +458,10 @@ TEST(ParserDeathTest, IdentifierErrors) {
       {"zz = true;", "^  Error :\n'zz' is defined but is not a declared output or local\n$"},
       {"(o, f) = x;", "^  Error :\n'f' is defined but is not a declared output or local\n$"},
       {"o = __assert_0; assert a;", "undeclared ident '__assert_0'"},
-      {"assert a; o = __assert_0;",
-       "^  Error :\necnet::GetIdentInfo : '__assert_0' cannot be referred to\n$"},
+      {"assert a; o = __assert_0;", "^  Error :\necnet::GetIdentInfo : '__assert_0' cannot be referred to\n$"},
   };
   for (const Case& c : cases)
-    EXPECT_EXIT(AS_PROGRAM({ ParsedNet p(std::string(head) + c.body + " tel"); }), ExitedWithCode(1),
-                c.stderr_text)
+    EXPECT_EXIT(AS_PROGRAM({ ParsedNet p(std::string(head) + c.body + " tel"); }), ExitedWithCode(1), c.stderr_text)
         << c.body;
 }
 

@@ -42,9 +42,9 @@ TEST(NetCtr, BinaryMatchesSwappedOperandsOnlyForCommutativeCodes) {
     OperatorCode op;
     bool commutative;
   };
-  const Case cases[] = {{AND_n, true},   {OR_n, true},    {XOR_n, true},  {EQUAL_n, true},
-                        {NEQ_n, true},   {PLUS_n, true},  {TIMES_n, true}, {MINUS_n, false},
-                        {IMPL_n, false}, {LT_n, false},   {DIV_n, false}, {ARROW_n, false}};
+  const Case cases[] = {{AND_n, true},   {OR_n, true},   {XOR_n, true},   {EQUAL_n, true},
+                        {NEQ_n, true},   {PLUS_n, true}, {TIMES_n, true}, {MINUS_n, false},
+                        {IMPL_n, false}, {LT_n, false},  {DIV_n, false},  {ARROW_n, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(op_name(c.op));
     Exp* ab = f.ctr.make_binary(c.op, f.a, f.b);
@@ -133,9 +133,8 @@ TEST(NetCtr, IntegerCombinationsAreCanonical) {
     int32_t constant;
   };
   Exp* ref = nullptr;
-  const Terms same[] = {{{f.x, f.z}, {2, -1}, 7},
-                        {{f.z, f.x}, {-1, 2}, 7},
-                        {{f.z, f.x, f.y, f.x, f.y}, {-1, 1, 4, 1, -4}, 7}};
+  const Terms same[] = {
+      {{f.x, f.z}, {2, -1}, 7}, {{f.z, f.x}, {-1, 2}, 7}, {{f.z, f.x, f.y, f.x, f.y}, {-1, 1, 4, 1, -4}, 7}};
   for (const Terms& t : same) {
     Terms w = t;
     Exp* e = f.ctr(ICL_n, static_cast<int>(w.ops.size()), w.ops.data(), w.coefs.data(), w.constant);

@@ -25,11 +25,10 @@ void parse(const char* text, Net* net, SymbolTable* symbols) {
 }
 
 // Writes an ec text to a temporary file and loads it.
-std::unique_ptr<PNetInterface> load(const char* text, int no_minimisation = 0,
-                                    int simplify = 0) {
+std::unique_ptr<PNetInterface> load(const char* text, int no_minimisation = 0, int simplify = 0) {
   TempEcFile file(text);
-  return std::make_unique<PNetInterface>(file.name, EcLoadOptions{.no_minimisation = no_minimisation != 0,
-                                                       .simplify = simplify != 0});
+  return std::make_unique<PNetInterface>(
+      file.name, EcLoadOptions{.no_minimisation = no_minimisation != 0, .simplify = simplify != 0});
 }
 
 Exp* input(const std::unique_ptr<PNetInterface>& p, const char* name) {
@@ -138,8 +137,7 @@ TEST(PNetInterface, RanksClampAtTheLargestSum) {
   for (int k = 1; k <= 34; k++) text += (k > 1 ? ", l" : " l") + std::to_string(k);
   text += " : bool;\nlet\n  l1 = a and a;\n";
   for (int k = 2; k <= 34; k++)
-    text += "  l" + std::to_string(k) + " = l" + std::to_string(k - 1) + " and l" +
-            std::to_string(k - 1) + ";\n";
+    text += "  l" + std::to_string(k) + " = l" + std::to_string(k - 1) + " and l" + std::to_string(k - 1) + ";\n";
   text += "  o = l34 and l33;\n  s = a";  // 1 + 2 + 4 + ... + 2^30
   for (int k = 1; k <= 30; k++) text += " and l" + std::to_string(k);
   text += ";\n  t = s and a;\ntel\n";
@@ -199,14 +197,13 @@ TEST(NormNetDeath, Modes) {
   }
   for (int mode : {-1, 4}) {
     SCOPED_TRACE(mode);
-    EXPECT_EXIT(
-        AS_PROGRAM({
-          SymbolTable symbols;
-          NormNet net(&symbols, mode, 0);
-          parse(text, &net, &symbols);
-          net.normalise_and_minimise();
-        }),
-        ::testing::ExitedWithCode(1), "^  Error :\nunknown option\n$");
+    EXPECT_EXIT(AS_PROGRAM({
+                  SymbolTable symbols;
+                  NormNet net(&symbols, mode, 0);
+                  parse(text, &net, &symbols);
+                  net.normalise_and_minimise();
+                }),
+                ::testing::ExitedWithCode(1), "^  Error :\nunknown option\n$");
   }
 }
 
@@ -239,17 +236,36 @@ struct Simulator {
     if (m != now.end()) return m->second;
     bool v = false;
     switch (e->op) {
-      case CONST_n: v = e == p->true_exp(); break;
-      case INPUT_n: v = inputs.at(e->ident); break;
+      case CONST_n:
+        v = e == p->true_exp();
+        break;
+      case INPUT_n:
+        v = inputs.at(e->ident);
+        break;
       case LAST_n:
-      case INIT_n: v = state.at(e); break;
-      case NOT_n: v = !value(e->args[0]); break;
-      case AND_n: v = value(e->args[0]) && value(e->args[1]); break;
-      case OR_n: v = value(e->args[0]) || value(e->args[1]); break;
-      case XOR_n: v = value(e->args[0]) != value(e->args[1]); break;
-      case EQUAL_n: v = value(e->args[0]) == value(e->args[1]); break;
-      case IF_n: v = value(e->args[0]) ? value(e->args[1]) : value(e->args[2]); break;
-      default: ADD_FAILURE() << "unexpected " << op_name(e->op);
+      case INIT_n:
+        v = state.at(e);
+        break;
+      case NOT_n:
+        v = !value(e->args[0]);
+        break;
+      case AND_n:
+        v = value(e->args[0]) && value(e->args[1]);
+        break;
+      case OR_n:
+        v = value(e->args[0]) || value(e->args[1]);
+        break;
+      case XOR_n:
+        v = value(e->args[0]) != value(e->args[1]);
+        break;
+      case EQUAL_n:
+        v = value(e->args[0]) == value(e->args[1]);
+        break;
+      case IF_n:
+        v = value(e->args[0]) ? value(e->args[1]) : value(e->args[2]);
+        break;
+      default:
+        ADD_FAILURE() << "unexpected " << op_name(e->op);
     }
     return now[e] = v;
   }
@@ -258,8 +274,7 @@ struct Simulator {
     std::vector<bool> out;
     for (int i = 0; i < p->nb_outputs(); i++) out.push_back(value(p->output(i)));
     std::map<Exp*, bool> next;
-    for (auto& [e, v] : state)
-      next[e] = e->op == LAST_n ? value(e->args[0]) : v && !value(e->args[0]);
+    for (auto& [e, v] : state) next[e] = e->op == LAST_n ? value(e->args[0]) : v && !value(e->args[0]);
     state = next;
     now.clear();
     return out;
@@ -278,15 +293,24 @@ std::string random_exp(std::mt19937& g, int self, int nvars, int depth) {
   std::string l = random_exp(g, self, nvars, depth - 1);
   std::string r = random_exp(g, self, nvars, depth - 1);
   switch (pick(9)) {
-    case 0: return "not (" + l + ")";
-    case 1: return "(" + l + ") and (" + r + ")";
-    case 2: return "(" + l + ") or (" + r + ")";
-    case 3: return "(" + l + ") xor (" + r + ")";
-    case 4: return "(" + l + ") = (" + r + ")";
-    case 5: return "if " + l + " then " + r + " else " + var(false);
-    case 6: return "pre (" + var(true) + ")";
-    case 7: return "(" + l + ") -> pre (" + (pick(2) ? var(true) : r) + ")";
-    default: return l;
+    case 0:
+      return "not (" + l + ")";
+    case 1:
+      return "(" + l + ") and (" + r + ")";
+    case 2:
+      return "(" + l + ") or (" + r + ")";
+    case 3:
+      return "(" + l + ") xor (" + r + ")";
+    case 4:
+      return "(" + l + ") = (" + r + ")";
+    case 5:
+      return "if " + l + " then " + r + " else " + var(false);
+    case 6:
+      return "pre (" + var(true) + ")";
+    case 7:
+      return "(" + l + ") -> pre (" + (pick(2) ? var(true) : r) + ")";
+    default:
+      return l;
   }
 }
 
@@ -302,19 +326,18 @@ TEST(NormNet, MinimisationKeepsTheFunction) {
     std::string text = "node r (a, b, c : bool) returns (";
     for (int i = 0; i < nvars; i++) text += (i ? ", x" : "x") + std::to_string(i);
     text += " : bool);\nlet\n";
-    for (int i = 0; i < nvars; i++)
-      text += "  x" + std::to_string(i) + " = " + random_exp(g, i, nvars, 3) + ";\n";
+    for (int i = 0; i < nvars; i++) text += "  x" + std::to_string(i) + " = " + random_exp(g, i, nvars, 3) + ";\n";
     text += "tel\n";
     SCOPED_TRACE(text);
     std::unique_ptr<PNetInterface> plain = load(text.c_str(), 1, 0);
-    std::unique_ptr<PNetInterface> variants[] = {load(text.c_str(), 0, 0),
-                                                 load(text.c_str(), 0, 1)};
+    std::unique_ptr<PNetInterface> variants[] = {load(text.c_str(), 0, 0), load(text.c_str(), 0, 1)};
     std::vector<unsigned> stimuli;
     for (int s = 0; s < 12; s++) stimuli.push_back(g() % 8);
     Simulator ref(plain.get());
     std::vector<std::vector<bool>> expected;
     for (unsigned in : stimuli) {
-      ref.inputs = {{plain->input_ident(0), (in & 1) != 0}, {plain->input_ident(1), (in & 2) != 0},
+      ref.inputs = {{plain->input_ident(0), (in & 1) != 0},
+                    {plain->input_ident(1), (in & 2) != 0},
                     {plain->input_ident(2), (in & 4) != 0}};
       expected.push_back(ref.step());
     }
@@ -322,8 +345,8 @@ TEST(NormNet, MinimisationKeepsTheFunction) {
       Simulator sim(v.get());
       for (size_t s = 0; s < stimuli.size(); s++) {
         unsigned in = stimuli[s];
-        sim.inputs = {{v->input_ident(0), (in & 1) != 0}, {v->input_ident(1), (in & 2) != 0},
-                      {v->input_ident(2), (in & 4) != 0}};
+        sim.inputs = {
+            {v->input_ident(0), (in & 1) != 0}, {v->input_ident(1), (in & 2) != 0}, {v->input_ident(2), (in & 4) != 0}};
         ASSERT_EQ(sim.step(), expected[s]) << "step " << s;
       }
     }

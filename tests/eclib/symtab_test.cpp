@@ -61,11 +61,14 @@ TEST(SymbolTable, NamesLongerThanTheFormattingBuffer) {
 
 TEST(StringHashTable, HashFoldsNibbles) {
   StringHashTable h(5041);
-  struct { const char* text; unsigned hash; } cases[] = {
+  struct {
+    const char* text;
+    unsigned hash;
+  } cases[] = {
       {"", 0},
-      {"a", 1},                    // 'a' = 0x61
-      {"ab", 0x12},                // 16*1 + 2
-      {"abcdefg", 0x1234567},      // the first word holds seven nibbles
+      {"a", 1},                                  // 'a' = 0x61
+      {"ab", 0x12},                              // 16*1 + 2
+      {"abcdefg", 0x1234567},                    // the first word holds seven nibbles
       {"abcdefgh", (0x1234567u + 0x8u) % 5041},  // the eighth starts a new word
       {"abcdefghijklmnop", (0x1234567u + 0x89abcdefu + 0x0u) % 5041},
   };

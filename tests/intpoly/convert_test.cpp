@@ -51,7 +51,8 @@ TEST(Convert, FrameWithVertexAtOriginIsNotTranslated) {
   EXPECT_EQ(a[3], 1);
   // The segment [0, 3] on x1 with x2 = 0.
   IntMatrix c = convert(frame, 1);
-  std::vector<reftest::Row> expected = reftest::rows_of(matrix({{1, 1, 0, 0}, {1, -1, 0, 3}, {0, 0, 1, 0}, {1, 0, 0, 1}}));
+  std::vector<reftest::Row> expected =
+      reftest::rows_of(matrix({{1, 1, 0, 0}, {1, -1, 0, 3}, {0, 0, 1, 0}, {1, 0, 0, 1}}));
   EXPECT_TRUE(reftest::implies(reftest::rows_of(c), expected)) << text(c);
   EXPECT_TRUE(reftest::implies(expected, reftest::rows_of(c))) << text(c);
 }

@@ -28,13 +28,13 @@ TEST(Cut, Inequalities) {
     bool empty_with, empty_without;
   };
   const Case cases[] = {
-      {0, 1, {1, 0, 1, -1}, false, false},   // x >= 1 meets x = 1; x < 1 too
-      {0, 1, {1, -1, 1, -1}, true, false},   // x > 1 is empty; x <= 1 is not
-      {0, 1, {1, 0, 1, 0}, false, true},     // x >= 0 holds everywhere
-      {0, 1, {1, -1, 1, 0}, false, false},   // x > 0 and x <= 0 both meet
-      {0, 1, {1, 0, -1, -2}, true, false},   // x <= -2
-      {2, 2, {1, -1, -1, 2}, true, false},   // 2 - x > 0 on x = 2
-      {2, 2, {1, 0, 1, -2}, false, true},    // x - 2 >= 0 on x = 2
+      {0, 1, {1, 0, 1, -1}, false, false},  // x >= 1 meets x = 1; x < 1 too
+      {0, 1, {1, -1, 1, -1}, true, false},  // x > 1 is empty; x <= 1 is not
+      {0, 1, {1, 0, 1, 0}, false, true},    // x >= 0 holds everywhere
+      {0, 1, {1, -1, 1, 0}, false, false},  // x > 0 and x <= 0 both meet
+      {0, 1, {1, 0, -1, -2}, true, false},  // x <= -2
+      {2, 2, {1, -1, -1, 2}, true, false},  // 2 - x > 0 on x = 2
+      {2, 2, {1, 0, 1, -2}, false, true},   // x - 2 >= 0 on x = 2
   };
   for (const Case& c : cases) {
     const Polyhedron p = segment(c.lo, c.hi);
@@ -85,15 +85,25 @@ TEST(Cut, Errors) {
   };
   const Case cases[] = {
       {"Error: cut_inequality called with an non-single constraint\n",
-       [&] { cut_inequality(p, matrix({{1, 0, 1, 0}, {1, 0, 1, 1}, {1, 0, 0, 1}}), a, b); }},
+       [&] {
+         cut_inequality(p, matrix({{1, 0, 1, 0}, {1, 0, 1, 1}, {1, 0, 0, 1}}), a, b);
+       }},
       {"Error: cut_inequality called with an non-single constraint\n",
-       [&] { cut_inequality(p, matrix({{1, 0, 0, 1}}), a, b); }},
+       [&] {
+         cut_inequality(p, matrix({{1, 0, 0, 1}}), a, b);
+       }},
       {"Error: cut_inequality called with an equality constraint\n",
-       [&] { cut_inequality(p, single({0, 0, 1, 0}), a, b); }},
+       [&] {
+         cut_inequality(p, single({0, 0, 1, 0}), a, b);
+       }},
       {"Error: cut_equality called with an non-single constraint\n",
-       [&] { cut_equality(p, matrix({{0, 0, 1, 0}, {0, 0, 1, 1}, {1, 0, 0, 1}}), a, b, c); }},
+       [&] {
+         cut_equality(p, matrix({{0, 0, 1, 0}, {0, 0, 1, 1}, {1, 0, 0, 1}}), a, b, c);
+       }},
       {"Error: cut_equality called with an inequality constraint\n",
-       [&] { cut_equality(p, single({1, 0, 1, 0}), a, b, c); }},
+       [&] {
+         cut_equality(p, single({1, 0, 1, 0}), a, b, c);
+       }},
   };
   for (const Case& k : cases) {
     Error e = error_of(k.run);

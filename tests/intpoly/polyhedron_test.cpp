@@ -240,18 +240,43 @@ TEST(Polyhedron, Errors) {
     std::function<void()> run;
   };
   const Case cases[] = {
-      {"Error: inconsistent polyhedron comparison\n", [] {
+      {"Error: inconsistent polyhedron comparison\n",
+       [] {
          Polyhedron b = box(0, 1, 0, 1);
          segment(0, 1).is_included(b);
        }},
-      {"Error: inconsistent assignment\n", [] { box(0, 1, 0, 1).assign(1, IntVector{1, 1, 0}); }},
-      {"Error: left part out of range\n", [] { box(0, 1, 0, 1).assign(0, IntVector{1, 1, 0, 0}); }},
-      {"Error: left part out of range\n", [] { box(0, 1, 0, 1).assign(3, IntVector{1, 1, 0, 0}); }},
-      {"Error: non-positive denominator in assignment\n", [] { box(0, 1, 0, 1).assign(1, IntVector{0, 1, 0, 0}); }},
-      {"Error: non-positive denominator in assignment\n", [] { box(0, 1, 0, 1).assign(1, IntVector{-2, 1, 0, 0}); }},
-      {"Error: inconsistent element adjunction\n", [] { segment(0, 1).add_generator(IntVector{1, 0, 0, 1}); }},
-      {"Error: inconsistent intersection\n", [] { segment(0, 1).intersect(matrix({{1, 0, 0, 1}})); }},
-      {"Error: inconsistent hull\n", [] { segment(0, 1).hull(matrix({{1, 0, 0, 1}})); }},
+      {"Error: inconsistent assignment\n",
+       [] {
+         box(0, 1, 0, 1).assign(1, IntVector{1, 1, 0});
+       }},
+      {"Error: left part out of range\n",
+       [] {
+         box(0, 1, 0, 1).assign(0, IntVector{1, 1, 0, 0});
+       }},
+      {"Error: left part out of range\n",
+       [] {
+         box(0, 1, 0, 1).assign(3, IntVector{1, 1, 0, 0});
+       }},
+      {"Error: non-positive denominator in assignment\n",
+       [] {
+         box(0, 1, 0, 1).assign(1, IntVector{0, 1, 0, 0});
+       }},
+      {"Error: non-positive denominator in assignment\n",
+       [] {
+         box(0, 1, 0, 1).assign(1, IntVector{-2, 1, 0, 0});
+       }},
+      {"Error: inconsistent element adjunction\n",
+       [] {
+         segment(0, 1).add_generator(IntVector{1, 0, 0, 1});
+       }},
+      {"Error: inconsistent intersection\n",
+       [] {
+         segment(0, 1).intersect(matrix({{1, 0, 0, 1}}));
+       }},
+      {"Error: inconsistent hull\n",
+       [] {
+         segment(0, 1).hull(matrix({{1, 0, 0, 1}}));
+       }},
       {"Error: variable out of range\n", [] { segment(0, 1).increment(0); }},
       {"Error: variable out of range\n", [] { segment(0, 1).decrement(2); }},
       {"Error: variable out of range\n", [] { segment(0, 1).set_zero(2); }},
@@ -259,12 +284,18 @@ TEST(Polyhedron, Errors) {
       {"Error: try to delete a variable out of the domain\n", [] { box(0, 1, 0, 1).remove_variable(0); }},
       {"Error: try to delete a variable out of the domain\n", [] { box(0, 1, 0, 1).remove_variable(3); }},
       {"Error: polyhedron matrix without its closing row [1, 0, ..., 0, 1]\n",
-       [] { Polyhedron(matrix({{1, 1, 0}}), true); }},
+       [] {
+         Polyhedron(matrix({{1, 1, 0}}), true);
+       }},
       // x <= INT_MAX moved up by one: the constant leaves 32 bits.
       {"Error: integer overflow in polyhedra computation\n",
-       [] { Polyhedron(matrix({{1, -1, INT_MAX}, {1, 0, 1}}), true).increment(1); }},
+       [] {
+         Polyhedron(matrix({{1, -1, INT_MAX}, {1, 0, 1}}), true).increment(1);
+       }},
       {"Error: integer overflow in polyhedra computation\n",
-       [] { Polyhedron(matrix({{1, 1, 0}, {1, -1, 1 << 30}, {1, 0, 1}}), true).assign(1, IntVector{1, 4, 0}); }},
+       [] {
+         Polyhedron(matrix({{1, 1, 0}, {1, -1, 1 << 30}, {1, 0, 1}}), true).assign(1, IntVector{1, 4, 0});
+       }},
   };
   for (const Case& c : cases) {
     Error e = error_of(c.run);

@@ -59,9 +59,12 @@ bool feasible(std::vector<Row> rows) {
     std::set<Row, RowLess> next;
     std::vector<const Row*> pos, neg;
     for (const auto& r : work) {
-      if (r.a[k] > 0) pos.push_back(&r);
-      else if (r.a[k] < 0) neg.push_back(&r);
-      else next.insert(r);
+      if (r.a[k] > 0)
+        pos.push_back(&r);
+      else if (r.a[k] < 0)
+        neg.push_back(&r);
+      else
+        next.insert(r);
     }
     for (const Row* p : pos)
       for (const Row* n : neg) {
@@ -139,9 +142,12 @@ mpq_class value(const Row& r, const Point& y, bool with_constant) {
 bool holds(const Row& r, const Point& y, bool with_constant) {
   mpq_class s = value(r, y, with_constant);
   switch (r.rel) {
-    case Rel::Eq: return s == 0;
-    case Rel::Ge: return s >= 0;
-    case Rel::Gt: return with_constant ? s > 0 : s >= 0;
+    case Rel::Eq:
+      return s == 0;
+    case Rel::Ge:
+      return s >= 0;
+    case Rel::Gt:
+      return with_constant ? s > 0 : s >= 0;
   }
   return false;
 }
@@ -228,8 +234,8 @@ std::vector<Point> extreme_rays(const std::vector<Row>& rows, int d) {
   return {found.begin(), found.end()};
 }
 
-void frame_points(const intpoly::IntMatrix& frame, std::vector<Point>& vertices, std::vector<Point>& rays,
-                  int& lines, int& repeated) {
+void frame_points(const intpoly::IntMatrix& frame, std::vector<Point>& vertices, std::vector<Point>& rays, int& lines,
+                  int& repeated) {
   const int c = frame.columns();
   std::set<Point> v, r;
   lines = 0;

@@ -39,7 +39,7 @@ std::vector<Point> extreme_rays(const std::vector<Row>& rows, int d);
 
 // A frame's vertices (kind 1, t != 0) as points, and its rays (kind 1, t = 0) scaled
 // as above; sorted, without repetition. `lines` receives the number of lines.
-void frame_points(const intpoly::IntMatrix& frame, std::vector<Point>& vertices, std::vector<Point>& rays,
-                  int& lines, int& repeated);
+void frame_points(const intpoly::IntMatrix& frame, std::vector<Point>& vertices, std::vector<Point>& rays, int& lines,
+                  int& repeated);
 
 }  // namespace reftest

@@ -14,8 +14,16 @@ TEST(IntGcd, Table) {
     int a, b, gcd;
   };
   const Case cases[] = {
-      {0, 0, 0},  {-4, 6, 2}, {6, -4, 2}, {7, 0, 7}, {0, -7, 7}, {-12, -18, 6}, {INT_MIN, 6, 2},
-      {INT_MIN, INT_MAX, 1}, {INT_MIN, 1 << 30, 1 << 30}, {INT_MAX, INT_MAX, INT_MAX},
+      {0, 0, 0},
+      {-4, 6, 2},
+      {6, -4, 2},
+      {7, 0, 7},
+      {0, -7, 7},
+      {-12, -18, 6},
+      {INT_MIN, 6, 2},
+      {INT_MIN, INT_MAX, 1},
+      {INT_MIN, 1 << 30, 1 << 30},
+      {INT_MAX, INT_MAX, INT_MAX},
   };
   for (const Case& c : cases) EXPECT_EQ(int_gcd(c.a, c.b), c.gcd) << c.a << " " << c.b;
 }

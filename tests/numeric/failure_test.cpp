@@ -33,7 +33,11 @@ TEST(FailureForms, RenderingTable) {
        "N(\"a\", _, \"b\")"},
       // Quotes, backslashes and control bytes are escaped; Latin-1 bytes pass.
       {Failure("say \"hi\"\\\n\t\r\b\x01\x7f").rendered(), "Failure(\"say \\\"hi\\\"\\\\\\n\\t\\r\\b\\001\\127\")"},
-      {Failure("effectu\xe9" "es").rendered(), "Failure(\"effectu\xe9" "es\")"},
+      {Failure("effectu\xe9"
+               "es")
+           .rendered(),
+       "Failure(\"effectu\xe9"
+       "es\")"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.rendered, c.expected);
 }
@@ -48,4 +52,4 @@ TEST(FailureForms, WhatIsTheRenderedForm) {
   EXPECT_EQ(f.text(), "x");
 }
 
-} // namespace
+}  // namespace

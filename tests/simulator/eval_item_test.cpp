@@ -13,13 +13,15 @@ namespace {
 
 // Hand-built graphs: items owned here, stepped as the program would step them.
 class Graph {
-public:
-  template <class T, class... Args> T* add(Args... args) {
+ public:
+  template <class T, class... Args>
+  T* add(Args... args) {
     T* item = new T(args...);
     items_.emplace_back(item);
     return item;
   }
-  template <class T> T* op(std::vector<EvalItem*> operands) {
+  template <class T>
+  T* op(std::vector<EvalItem*> operands) {
     T* item = add<T>();
     item->operands = std::move(operands);
     return item;
@@ -44,7 +46,7 @@ public:
   }
   int time = 0;
 
-private:
+ private:
   std::vector<std::unique_ptr<EvalItem>> items_;
 };
 
@@ -74,11 +76,14 @@ TEST(EvalItem, ThreeValuedConnectives) {
     const char* grid[4][4];
   };
   const Case cases[] = {
-      {"and", [](Graph& g) -> EvalItem* { return g.add<AND_bool_EI>(); },
+      {"and",
+       [](Graph& g) -> EvalItem* { return g.add<AND_bool_EI>(); },
        {{"0", "0", "0", "0"}, {"0", "1", "s1", "s2"}, {"0", "s1", "s1", "s3"}, {"0", "s2", "s3", "s2"}}},
-      {"or", [](Graph& g) -> EvalItem* { return g.add<OR_bool_EI>(); },
+      {"or",
+       [](Graph& g) -> EvalItem* { return g.add<OR_bool_EI>(); },
        {{"0", "1", "s1", "s2"}, {"1", "1", "1", "1"}, {"s1", "1", "s1", "s3"}, {"s2", "1", "s3", "s2"}}},
-      {"=>", [](Graph& g) -> EvalItem* { return g.add<IMPL_bool_EI>(); },
+      {"=>",
+       [](Graph& g) -> EvalItem* { return g.add<IMPL_bool_EI>(); },
        {{"1", "1", "1", "1"}, {"0", "1", "s1", "s2"}, {"s1", "1", "s1", "s3"}, {"s2", "1", "s3", "s2"}}},
   };
   for (const Case& c : cases)
@@ -100,8 +105,8 @@ TEST(EvalItem, CountingConnectives) {
     const char* nor;
   };
   const Case cases[] = {
-      {"FFF", "1", "1"}, {"TFF", "1", "0"}, {"FTT", "0", "0"}, {"TTT", "0", "0"},
-      {"NTF", "s1", "s1"}, {"ENF", "s3", "s3"}, {"T", "1", "0"}, {"F", "1", "1"},
+      {"FFF", "1", "1"},   {"TFF", "1", "0"},   {"FTT", "0", "0"}, {"TTT", "0", "0"},
+      {"NTF", "s1", "s1"}, {"ENF", "s3", "s3"}, {"T", "1", "0"},   {"F", "1", "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.states);
@@ -125,14 +130,14 @@ TEST(EvalItem, ConditionalTakesOnlyTheChosenBranchStatus) {
     const char* result;
   };
   const Case cases[] = {
-      {'T', 'T', 'N', "1"}, {'F', 'N', 'F', "0"}, {'T', 'E', 'T', "s2"},
+      {'T', 'T', 'N', "1"},  {'F', 'N', 'F', "0"},  {'T', 'E', 'T', "s2"},
       {'F', 'T', 'N', "s1"}, {'N', 'T', 'T', "s1"}, {'E', 'T', 'T', "s2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((std::string{c.cond, c.then_branch, c.else_branch}));
     Graph g;
-    EvalItem* x = g.op<COND_bool_EI>({operand_in(g, c.cond), operand_in(g, c.then_branch),
-                                      operand_in(g, c.else_branch)});
+    EvalItem* x =
+        g.op<COND_bool_EI>({operand_in(g, c.cond), operand_in(g, c.then_branch), operand_in(g, c.else_branch)});
     g.step({x});
     EXPECT_EQ(outcome(x), c.result);
   }
@@ -153,12 +158,9 @@ TEST(EvalItem, IntegerArithmeticWrapsAndReportsErrors) {
       {"5 mod 0", [](Graph& g) -> EvalItem* { return g.add<MOD_int_EI>(); }, 5, 0, "s2"},
       {"min div -1", [](Graph& g) -> EvalItem* { return g.add<DIV_int_EI>(); }, INT_MIN, -1, "s2"},
       {"min mod -1", [](Graph& g) -> EvalItem* { return g.add<MOD_int_EI>(); }, INT_MIN, -1, "s2"},
-      {"max + 1", [](Graph& g) -> EvalItem* { return g.add<PLUS_int_EI>(); }, INT_MAX, 1,
-       "-2147483648"},
-      {"min - 1", [](Graph& g) -> EvalItem* { return g.add<MINUS_int_EI>(); }, INT_MIN, 1,
-       "2147483647"},
-      {"65536 * 65536", [](Graph& g) -> EvalItem* { return g.add<TIMES_int_EI>(); }, 65536, 65536,
-       "0"},
+      {"max + 1", [](Graph& g) -> EvalItem* { return g.add<PLUS_int_EI>(); }, INT_MAX, 1, "-2147483648"},
+      {"min - 1", [](Graph& g) -> EvalItem* { return g.add<MINUS_int_EI>(); }, INT_MIN, 1, "2147483647"},
+      {"65536 * 65536", [](Graph& g) -> EvalItem* { return g.add<TIMES_int_EI>(); }, 65536, 65536, "0"},
       {"3 < 4", [](Graph& g) -> EvalItem* { return g.add<LT_int_EI>(); }, 3, 4, "1"},
       {"4 <= 3", [](Graph& g) -> EvalItem* { return g.add<LE_int_EI>(); }, 4, 3, "0"},
       {"4 >= 4", [](Graph& g) -> EvalItem* { return g.add<GE_int_EI>(); }, 4, 4, "1"},
@@ -184,8 +186,14 @@ TEST(EvalItem, RealsAndConversions) {
     const char* to_int;  // REAL2INT_int_EI of a
   };
   const Case cases[] = {
-      {-2.5, "-2"}, {2.99, "2"}, {2147483647.5, "2147483647"}, {-2147483648.9, "-2147483648"},
-      {2147483648.0, "s2"}, {-3.9e9, "s2"}, {NAN, "s2"}, {INFINITY, "s2"},
+      {-2.5, "-2"},
+      {2.99, "2"},
+      {2147483647.5, "2147483647"},
+      {-2147483648.9, "-2147483648"},
+      {2147483648.0, "s2"},
+      {-3.9e9, "s2"},
+      {NAN, "s2"},
+      {INFINITY, "s2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a);
@@ -271,7 +279,7 @@ TEST(EvalItem, MemoryOfAClockedFlow) {
     const char* seen;
   };
   const Step steps[] = {{5, 0, 0, "s1"}, {6, 1, 0, "s1"}, {7, 0, 0, "6"},
-                        {8, 1, 1, "6"}, {9, 1, 0, "s1"}, {10, 0, 0, "9"}};
+                        {8, 1, 1, "6"},  {9, 1, 0, "s1"}, {10, 0, 0, "9"}};
   for (const Step& s : steps) {
     SCOPED_TRACE(g.time + 1);
     Graph::set_int(x, s.x);

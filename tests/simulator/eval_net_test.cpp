@@ -62,14 +62,11 @@ TEST(SimGrammar, Errors) {
     std::string out, err;
   };
   const Case cases[] = {
-      {"& is no operator",
-       "node n (a, b : bool) returns (o : bool);\nlet\no = &(a, b);\ntel\n", 1,
+      {"& is no operator", "node n (a, b : bool) returns (o : bool);\nlet\no = &(a, b);\ntel\n", 1,
        "syntax error     - at line 3\n", "syntax errors...\n"},
-      {"else chain over the stack", else_chain(120), 1, "yacc stack overflow     - at line 3\n",
-       "syntax errors...\n"},
+      {"else chain over the stack", else_chain(120), 1, "yacc stack overflow     - at line 3\n", "syntax errors...\n"},
       {"else chain within the stack", else_chain(90), 0, "", ""},
-      {"# still reads", "node n (a, b : bool) returns (o : bool);\nlet o = #(a, b); tel\n", 0, "",
-       ""},
+      {"# still reads", "node n (a, b : bool) returns (o : bool);\nlet o = #(a, b); tel\n", 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,16 +86,12 @@ TEST(EvalNet, BuildFailures) {
   const Case cases[] = {
       {"power operator", "node n (x : real) returns (o : real);\nlet o = x ** 2.0; tel\n",
        "unexpected operator: POWER_n\n"},
-      {"non-Boolean assertion",
-       "node n (x : int) returns (o : int);\nlet o = x; assert x + 1; tel\n",
+      {"non-Boolean assertion", "node n (x : int) returns (o : int);\nlet o = x; assert x + 1; tel\n",
        "Assertions must be boolean expressions"},
-      {"nil constant", "node n (x : int) returns (o : bool);\nlet o = nil; tel\n",
+      {"nil constant", "node n (x : int) returns (o : bool);\nlet o = nil; tel\n", "unexpected constant\n"},
+      {"declared int constant", "const k : int;\nnode n (x : int) returns (o : int);\nlet o = x + k; tel\n",
        "unexpected constant\n"},
-      {"declared int constant",
-       "const k : int;\nnode n (x : int) returns (o : int);\nlet o = x + k; tel\n",
-       "unexpected constant\n"},
-      {"declared bool constant",
-       "const b : bool;\nnode n (x : bool) returns (o : bool);\nlet o = x and b; tel\n",
+      {"declared bool constant", "const b : bool;\nnode n (x : bool) returns (o : bool);\nlet o = x and b; tel\n",
        "unexpected constant\n"},
   };
   for (const Case& c : cases) {

@@ -19,13 +19,13 @@ XtAppContext app;
 Widget top;
 
 class PanelItems : public testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     static int argc = 1;
     static char name[] = "panel_items_test";
     static char* argv[] = {name, nullptr};
-    top = XtOpenApplication(&app, "PanelItemsTest", nullptr, 0, &argc, argv, nullptr,
-                            applicationShellWidgetClass, nullptr, 0);
+    top = XtOpenApplication(&app, "PanelItemsTest", nullptr, 0, &argc, argv, nullptr, applicationShellWidgetClass,
+                            nullptr, 0);
     DialogItem::register_actions(app);
   }
 
@@ -38,7 +38,8 @@ protected:
     XtDestroyWidget(shell);
   }
 
-  template <class T, class... Args> T* add(Args... args) {
+  template <class T, class... Args>
+  T* add(Args... args) {
     T* item = new T(args...);
     items.emplace_back(item);
     return item;
@@ -100,8 +101,7 @@ TEST_F(PanelItems, WidthAlignment) {
 }
 
 TEST_F(PanelItems, DialogWidthCoversItsLabel) {
-  DialogItem* d = add<DialogItem>("IntItem", form, nullptr,
-                                  "a rather long label for one integer input (int)", "0",
+  DialogItem* d = add<DialogItem>("IntItem", form, nullptr, "a rather long label for one integer input (int)", "0",
                                   nullptr, nullptr);
   Dimension label_width;
   XtVaGetValues(d->label_child, XtNwidth, &label_width, nullptr);
@@ -152,8 +152,8 @@ TEST_F(PanelItems, SwitchButtonPushAndLatch) {
 
 TEST_F(PanelItems, SwitchLabel) {
   int state = -1;
-  SwitchLabelItem* m = add<SwitchLabelItem>("Chmod", form, nullptr, " Auto Step ", "  Compose  ",
-                                            count_activation, nullptr);
+  SwitchLabelItem* m =
+      add<SwitchLabelItem>("Chmod", form, nullptr, " Auto Step ", "  Compose  ", count_activation, nullptr);
   m->bound = &state;
   activations = 0;
   press(m);
@@ -170,8 +170,7 @@ TEST_F(PanelItems, SwitchLabel) {
 // Exactly one choice is on; pressing the current one keeps it and still
 // activates.
 TEST_F(PanelItems, SelectOneOfMany) {
-  SelectItem* s = add<SelectItem>("EnumItem", form, nullptr, "mode",
-                                  std::vector<std::string>{"slow", "fast", "off"},
+  SelectItem* s = add<SelectItem>("EnumItem", form, nullptr, "mode", std::vector<std::string>{"slow", "fast", "off"},
                                   count_activation, nullptr);
   int chosen = -1;
   s->bound = [&chosen](int k) { chosen = k; };
@@ -248,8 +247,7 @@ TEST_F(PanelItems, DialogReadsNumbers) {
 // A press on a dialog activates it on release, unless the pointer left the
 // dialog in between; actions with bad parameters do nothing.
 TEST_F(PanelItems, DialogPressAndLeave) {
-  DialogItem* d = add<DialogItem>("IntItem", form, nullptr, "x (int)", "0", count_activation,
-                                  nullptr);
+  DialogItem* d = add<DialogItem>("IntItem", form, nullptr, "x (int)", "0", count_activation, nullptr);
   realize();
   std::string n = std::to_string(d->number);
   String params[] = {const_cast<char*>(n.c_str())};

@@ -15,7 +15,7 @@
 
 // The trace of everything done while it lives.
 class TraceCapture {
-public:
+ public:
   TraceCapture() { trace_stream = open_memstream(&buf_, &len_); }
   ~TraceCapture() { close(); }
   TraceCapture(const TraceCapture&) = delete;
@@ -25,7 +25,7 @@ public:
     return std::string(buf_, len_);
   }
 
-private:
+ private:
   void close() {
     fclose(trace_stream);
     trace_stream = nullptr;
@@ -38,7 +38,7 @@ private:
 // An input value as the panels would write it: "t"/"f" for bool, a number,
 // or the name of an enumerated constant.
 class ValuePanels : public StepPanels {
-public:
+ public:
   EvalNet* program = nullptr;
   std::vector<std::string> values;
   const char* error = nullptr;  // returned instead of reading
@@ -50,10 +50,18 @@ public:
       EvalItem* in = program->input_items[i];
       const std::string& v = values[i];
       switch (in->kind) {
-        case KIND_BOOL: in->value.i = v == "t"; break;
-        case KIND_INT: in->value.i = std::atoi(v.c_str()); break;
-        case KIND_REAL: in->value.d = std::atof(v.c_str()); break;
-        default: in->value.i = program->symbol_table()->lookup("%s", v.c_str()); break;
+        case KIND_BOOL:
+          in->value.i = v == "t";
+          break;
+        case KIND_INT:
+          in->value.i = std::atoi(v.c_str());
+          break;
+        case KIND_REAL:
+          in->value.d = std::atof(v.c_str());
+          break;
+        default:
+          in->value.i = program->symbol_table()->lookup("%s", v.c_str());
+          break;
       }
     }
     return nullptr;

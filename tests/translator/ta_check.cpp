@@ -10,19 +10,69 @@
 namespace {
 
 enum Tok {
-  END, LPAR, RPAR, COMMA, SEMI, PRIME, COLON, TRUE, FALSE, NOT, OR, AND, NEQ, EQ, DIESE, IMPL,
-  TIMES, SLASH, PLUS, MINUS, GE, LE, GT, LT, IF, THEN, ELSE, INVARIANT, DERIVATIVE, URGENT,
-  INITIAL, ASSERTION, INPUT, LOCAL, STATE, TRANSITION, DEFINITION, CONTINUOUS, INT, IDENT
+  END,
+  LPAR,
+  RPAR,
+  COMMA,
+  SEMI,
+  PRIME,
+  COLON,
+  TRUE,
+  FALSE,
+  NOT,
+  OR,
+  AND,
+  NEQ,
+  EQ,
+  DIESE,
+  IMPL,
+  TIMES,
+  SLASH,
+  PLUS,
+  MINUS,
+  GE,
+  LE,
+  GT,
+  LT,
+  IF,
+  THEN,
+  ELSE,
+  INVARIANT,
+  DERIVATIVE,
+  URGENT,
+  INITIAL,
+  ASSERTION,
+  INPUT,
+  LOCAL,
+  STATE,
+  TRANSITION,
+  DEFINITION,
+  CONTINUOUS,
+  INT,
+  IDENT
 };
 
-const std::map<std::string, Tok> keywords = {
-    {"true", TRUE},           {"false", FALSE},       {"not", NOT},
-    {"or", OR},               {"and", AND},           {"xor", NEQ},
-    {"eq", EQ},               {"if", IF},             {"then", THEN},
-    {"else", ELSE},           {"invariant", INVARIANT}, {"derivative", DERIVATIVE},
-    {"urgent", URGENT},       {"initial", INITIAL},   {"assertion", ASSERTION},
-    {"input", INPUT},         {"local", LOCAL},       {"state", STATE},
-    {"transition", TRANSITION}, {"definition", DEFINITION}, {"continuous", CONTINUOUS}};
+const std::map<std::string, Tok> keywords = {{"true", TRUE},
+                                             {"false", FALSE},
+                                             {"not", NOT},
+                                             {"or", OR},
+                                             {"and", AND},
+                                             {"xor", NEQ},
+                                             {"eq", EQ},
+                                             {"if", IF},
+                                             {"then", THEN},
+                                             {"else", ELSE},
+                                             {"invariant", INVARIANT},
+                                             {"derivative", DERIVATIVE},
+                                             {"urgent", URGENT},
+                                             {"initial", INITIAL},
+                                             {"assertion", ASSERTION},
+                                             {"input", INPUT},
+                                             {"local", LOCAL},
+                                             {"state", STATE},
+                                             {"transition", TRANSITION},
+                                             {"definition", DEFINITION},
+                                             {"continuous", CONTINUOUS}};
 
 // The largest value an integer token holds.
 const long max_int_literal = (1L << 30) - 1;
@@ -79,31 +129,47 @@ std::vector<Token> tokenise(const std::string& s) {
         if (v <= max_int_literal) v = v * 10 + (s[j] - '0');
         ++j;
       }
-      if (v > max_int_literal)
-        throw Error{line, "integer literal " + s.substr(i, j - i) + " too large"};
+      if (v > max_int_literal) throw Error{line, "integer literal " + s.substr(i, j - i) + " too large"};
       add(INT, j - i);
       out.back().value = v;
-    } else if (c == '=' && d == '>') add(IMPL, 2);
-    else if (c == '>' && d == '=') add(GE, 2);
-    else if (c == '<' && d == '=') add(LE, 2);
-    else if (c == '<' && d == '>') add(NEQ, 2);
-    else if (c == '(') add(LPAR, 1);
-    else if (c == ')') add(RPAR, 1);
-    else if (c == ',') add(COMMA, 1);
-    else if (c == ';') add(SEMI, 1);
-    else if (c == '\'') add(PRIME, 1);
-    else if (c == ':') add(COLON, 1);
-    else if (c == '#') add(DIESE, 1);
-    else if (c == '=') add(EQ, 1);
-    else if (c == '*') add(TIMES, 1);
-    else if (c == '/') add(SLASH, 1);
-    else if (c == '+') add(PLUS, 1);
-    else if (c == '-') add(MINUS, 1);
-    else if (c == '>') add(GT, 1);
-    else if (c == '<') add(LT, 1);
+    } else if (c == '=' && d == '>')
+      add(IMPL, 2);
+    else if (c == '>' && d == '=')
+      add(GE, 2);
+    else if (c == '<' && d == '=')
+      add(LE, 2);
+    else if (c == '<' && d == '>')
+      add(NEQ, 2);
+    else if (c == '(')
+      add(LPAR, 1);
+    else if (c == ')')
+      add(RPAR, 1);
+    else if (c == ',')
+      add(COMMA, 1);
+    else if (c == ';')
+      add(SEMI, 1);
+    else if (c == '\'')
+      add(PRIME, 1);
+    else if (c == ':')
+      add(COLON, 1);
+    else if (c == '#')
+      add(DIESE, 1);
+    else if (c == '=')
+      add(EQ, 1);
+    else if (c == '*')
+      add(TIMES, 1);
+    else if (c == '/')
+      add(SLASH, 1);
+    else if (c == '+')
+      add(PLUS, 1);
+    else if (c == '-')
+      add(MINUS, 1);
+    else if (c == '>')
+      add(GT, 1);
+    else if (c == '<')
+      add(LT, 1);
     else
-      throw Error{line, "lexical error at character " + std::to_string(i) + "-" +
-                            std::to_string(i + 1)};
+      throw Error{line, "lexical error at character " + std::to_string(i) + "-" + std::to_string(i + 1)};
   }
 }
 
@@ -120,13 +186,27 @@ using ExprPtr = std::unique_ptr<Expr>;
 // Binding strength of a binary operator token; 0 for other tokens.
 int precedence(Tok t) {
   switch (t) {
-    case IMPL: return 2;
-    case OR: return 3;
-    case AND: return 4;
-    case EQ: case NEQ: case GE: case GT: case LE: case LT: return 6;
-    case PLUS: case MINUS: return 7;
-    case TIMES: case SLASH: return 9;
-    default: return 0;
+    case IMPL:
+      return 2;
+    case OR:
+      return 3;
+    case AND:
+      return 4;
+    case EQ:
+    case NEQ:
+    case GE:
+    case GT:
+    case LE:
+    case LT:
+      return 6;
+    case PLUS:
+    case MINUS:
+      return 7;
+    case TIMES:
+    case SLASH:
+      return 9;
+    default:
+      return 0;
   }
 }
 
@@ -137,7 +217,7 @@ struct Decl {
 };
 
 class Checker {
-public:
+ public:
   explicit Checker(std::vector<Token> toks) : toks_(std::move(toks)) {}
 
   void program() {
@@ -195,10 +275,11 @@ public:
       auto d = decls_.find(t.name);
       if (d == decls_.end() || d->second.section != "state")
         throw Error{t.line, t.name + " is not declared as a state variable"};
-      if (!assigned.insert(t.name).second)
-        throw Error{t.line, t.name + " has two transitions"};
-      if (d->second.type == "bool") boolean(*t.value);
-      else numeric(*t.value);
+      if (!assigned.insert(t.name).second) throw Error{t.line, t.name + " has two transitions"};
+      if (d->second.type == "bool")
+        boolean(*t.value);
+      else
+        numeric(*t.value);
     }
     for (auto& [name, d] : decls_)
       if (d.section == "state" && !assigned.count(name) && !continuous_)
@@ -208,7 +289,7 @@ public:
     boolean(*invariant);
   }
 
-private:
+ private:
   struct Equation {
     std::string name;
     ExprPtr value;
@@ -230,8 +311,7 @@ private:
   }
   [[noreturn]] void syntax_error() const {
     const Token& t = peek();
-    throw Error{t.line, "syntax error at " + (t.kind == END ? std::string("end of file")
-                                                            : "\"" + t.text + "\"")};
+    throw Error{t.line, "syntax error at " + (t.kind == END ? std::string("end of file") : "\"" + t.text + "\"")};
   }
   void expect(Tok k, const char*) {
     if (!accept(k)) syntax_error();
@@ -251,13 +331,10 @@ private:
       expect(SEMI, ";");
       if (type != "bool" && type != "int" && type != "real" && type != "clock")
         throw Error{line, type + ": unknown type"};
-      if (type == "clock" && section == "input")
-        throw Error{line, "inputs cannot be of a clock type"};
-      if (type == "clock" && section == "local")
-        throw Error{line, "locals cannot be of a clock type"};
+      if (type == "clock" && section == "input") throw Error{line, "inputs cannot be of a clock type"};
+      if (type == "clock" && section == "local") throw Error{line, "locals cannot be of a clock type"};
       for (auto& n : names)
-        if (!decls_.insert({n, {section, type, line}}).second)
-          throw Error{line, n + ": multiple declared identifier"};
+        if (!decls_.insert({n, {section, type, line}}).second) throw Error{line, n + ": multiple declared identifier"};
     } while (peek().kind == IDENT);
   }
 
@@ -297,7 +374,8 @@ private:
     const Token& t = peek();
     e->line = t.line;
     switch (t.kind) {
-      case TRUE: case FALSE:
+      case TRUE:
+      case FALSE:
         e->kind = Expr::BOOL;
         e->bval = t.kind == TRUE;
         ++pos_;
@@ -311,7 +389,8 @@ private:
         e->name = t.text;
         ++pos_;
         return e;
-      case NOT: case MINUS:
+      case NOT:
+      case MINUS:
         e->kind = Expr::UNARY;
         e->op = t.kind;
         ++pos_;
@@ -352,19 +431,19 @@ private:
     std::function<void(const std::string&)> visit = [&](const std::string& x) {
       int& s = state[x];
       if (s == 2) return;
-      if (s == 1) throw Error{definitions_[x].line,
-                              "substitution: tri_declarations: graph contains cycles !"};
+      if (s == 1) throw Error{definitions_[x].line, "substitution: tri_declarations: graph contains cycles !"};
       s = 1;
       std::vector<std::string> used;
       locals_used(*definitions_[x].value, used);
       for (auto& y : used) {
-        if (!definitions_.count(y))
-          throw Error{definitions_[x].line, "local " + y + " has no definition"};
+        if (!definitions_.count(y)) throw Error{definitions_[x].line, "local " + y + " has no definition"};
         visit(y);
       }
       const Expr& body = *definitions_[x].value;
-      if (decls_[x].type == "bool") boolean(body);
-      else numeric(body);
+      if (decls_[x].type == "bool")
+        boolean(body);
+      else
+        numeric(body);
       defined_.insert(x);
       s = 2;
     };
@@ -391,26 +470,33 @@ private:
 
   bool counts_as_numeric(const Expr& e) {
     switch (e.kind) {
-      case Expr::NUM: return true;
-      case Expr::UNARY: return e.op == MINUS;
-      case Expr::BINARY: return e.op == PLUS || e.op == MINUS || e.op == TIMES || e.op == SLASH;
+      case Expr::NUM:
+        return true;
+      case Expr::UNARY:
+        return e.op == MINUS;
+      case Expr::BINARY:
+        return e.op == PLUS || e.op == MINUS || e.op == TIMES || e.op == SLASH;
       case Expr::VAR: {
         const Decl* d = variable(e.name);
         return d && d->type != "bool";
       }
-      case Expr::COND: return counts_as_numeric(*e.sub[1]);
-      default: return false;
+      case Expr::COND:
+        return counts_as_numeric(*e.sub[1]);
+      default:
+        return false;
     }
   }
 
   void boolean(const Expr& e) {
     switch (e.kind) {
-      case Expr::BOOL: return;
+      case Expr::BOOL:
+        return;
       case Expr::VAR: {
         const Decl* d = variable(e.name);
         if (!d || d->type != "bool")
-          throw Error{e.line, e.name + ": referenced variable undeclared or not yet defined or "
-                                       "used in a bad typed context"};
+          throw Error{e.line, e.name +
+                                  ": referenced variable undeclared or not yet defined or "
+                                  "used in a bad typed context"};
         return;
       }
       case Expr::UNARY:
@@ -419,11 +505,14 @@ private:
         return;
       case Expr::BINARY:
         switch (e.op) {
-          case OR: case AND: case IMPL:
+          case OR:
+          case AND:
+          case IMPL:
             boolean(*e.sub[0]);
             boolean(*e.sub[1]);
             return;
-          case EQ: case NEQ:
+          case EQ:
+          case NEQ:
             if (counts_as_numeric(*e.sub[0])) {
               numeric(*e.sub[0]);
               numeric(*e.sub[1]);
@@ -432,11 +521,15 @@ private:
               boolean(*e.sub[1]);
             }
             return;
-          case GE: case GT: case LE: case LT:
+          case GE:
+          case GT:
+          case LE:
+          case LT:
             numeric(*e.sub[0]);
             numeric(*e.sub[1]);
             return;
-          default: break;
+          default:
+            break;
         }
         break;
       case Expr::COND:
@@ -445,30 +538,35 @@ private:
       case Expr::DIESE_OP:
         for (auto& s : e.sub) boolean(*s);
         return;
-      case Expr::NUM: break;
+      case Expr::NUM:
+        break;
     }
     throw Error{e.line, "boolean expression expected"};
   }
 
   static bool constant(const Expr& e) {
     switch (e.kind) {
-      case Expr::NUM: return true;
-      case Expr::UNARY: return e.op == MINUS && constant(*e.sub[0]);
+      case Expr::NUM:
+        return true;
+      case Expr::UNARY:
+        return e.op == MINUS && constant(*e.sub[0]);
       case Expr::BINARY:
-        return (e.op == PLUS || e.op == MINUS || e.op == TIMES) && constant(*e.sub[0]) &&
-               constant(*e.sub[1]);
-      default: return false;
+        return (e.op == PLUS || e.op == MINUS || e.op == TIMES) && constant(*e.sub[0]) && constant(*e.sub[1]);
+      default:
+        return false;
     }
   }
 
   void numeric(const Expr& e) {
     switch (e.kind) {
-      case Expr::NUM: return;
+      case Expr::NUM:
+        return;
       case Expr::VAR: {
         const Decl* d = variable(e.name);
         if (!d || d->type == "bool")
-          throw Error{e.line, e.name + ": referenced variable undeclared or not yet defined or "
-                                       "of bad type"};
+          throw Error{e.line, e.name +
+                                  ": referenced variable undeclared or not yet defined or "
+                                  "of bad type"};
         return;
       }
       case Expr::UNARY:
@@ -477,20 +575,25 @@ private:
         return;
       case Expr::BINARY:
         switch (e.op) {
-          case PLUS: case MINUS:
+          case PLUS:
+          case MINUS:
             numeric(*e.sub[0]);
             numeric(*e.sub[1]);
             return;
           case TIMES:
-            if (constant(*e.sub[0])) numeric(*e.sub[1]);
-            else if (constant(*e.sub[1])) numeric(*e.sub[0]);
-            else throw Error{e.line, "numeric constant expression expected"};
+            if (constant(*e.sub[0]))
+              numeric(*e.sub[1]);
+            else if (constant(*e.sub[1]))
+              numeric(*e.sub[0]);
+            else
+              throw Error{e.line, "numeric constant expression expected"};
             return;
           case SLASH:
             if (!constant(*e.sub[1])) throw Error{e.line, "numeric constant expression expected"};
             numeric(*e.sub[0]);
             return;
-          default: break;
+          default:
+            break;
         }
         break;
       case Expr::COND:
@@ -498,7 +601,8 @@ private:
         numeric(*e.sub[1]);
         numeric(*e.sub[2]);
         return;
-      default: break;
+      default:
+        break;
     }
     throw Error{e.line, "guarded linear expression expected"};
   }

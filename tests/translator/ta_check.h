@@ -2,13 +2,10 @@
 // ta grammar (sections, precedences, non-associative comparisons) and checks
 // the declarations and the typing of every expression, so that a file that it
 // accepts is one the numeric verifier reads.
-#ifndef TESTS_TRANSLATOR_TA_CHECK_H
-#define TESTS_TRANSLATOR_TA_CHECK_H
+#pragma once
 
 #include <string>
 
 // Empty when the text is accepted, else the first error found, as
 // "line L: message".
 std::string ta_check(const std::string& text);
-
-#endif

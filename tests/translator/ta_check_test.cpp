@@ -12,7 +12,8 @@ std::string with_invariant(const std::string& e) {
          "definition\n   l = a and s;\n   k = x + n;\n"
          "transition\n   s' = s;\n   x' = k;\n   y' = y;\n"
          "initial s;\n"
-         "invariant " + e + ";\n";
+         "invariant " +
+         e + ";\n";
 }
 
 struct Case {
@@ -73,8 +74,10 @@ TEST(TaCheck, ExpressionsInABooleanContext) {
   };
   for (const Case& c : cases) {
     std::string got = ta_check(with_invariant(c.text));
-    if (*c.error == '\0') EXPECT_EQ(got, "") << c.text;
-    else EXPECT_NE(got.find(c.error), std::string::npos) << c.text << " gave: " << got;
+    if (*c.error == '\0')
+      EXPECT_EQ(got, "") << c.text;
+    else
+      EXPECT_NE(got.find(c.error), std::string::npos) << c.text << " gave: " << got;
   }
 }
 
@@ -84,31 +87,31 @@ TEST(TaCheck, WholePrograms) {
       {"state\n   Init0 : bool;\n   b0 : bool;\n   \ninput\n   a : bool;\n   \n"
        "local\n   ok : bool;\n   \ndefinition\n   ok = (if Init0 then a else\nb0);\n   \n"
        "transition\n   Init0' =Init0 and not true;\n   b0' =(if Init0 then a else b0);\n   \n"
-       "initial\n   Init0;\nassertion\n   true;\ninvariant ok;\n", ""},
+       "initial\n   Init0;\nassertion\n   true;\ninvariant ok;\n",
+       ""},
       {"transition s' = true; initial true; invariant true;", "s is not declared as a state"},
       {"state s : bool; transition s' = true; initial true; invariant s;", ""},
-      {"input a : bool; state s : bool; transition s' = a; initial s; invariant s;",
-       "syntax error"},
-      {"state s : bool; transition s' = s; initial s; invariant s; assertion true;",
-       "syntax error"},
+      {"input a : bool; state s : bool; transition s' = a; initial s; invariant s;", "syntax error"},
+      {"state s : bool; transition s' = s; initial s; invariant s; assertion true;", "syntax error"},
       {"state s : bool; transition s' = s; initial s; assertion s; invariant s;", ""},
       {"state s : bool;\r\ntransition s' = s; initial s; invariant s;", "lexical error"},
-      {"state s : bool; input s : int; transition s' = s; initial s; invariant s;",
-       "s: multiple declared identifier"},
-      {"state s : bool; transition s' = s; s' = s; initial s; invariant s;",
-       "s has two transitions"},
+      {"state s : bool; input s : int; transition s' = s; initial s; invariant s;", "s: multiple declared identifier"},
+      {"state s : bool; transition s' = s; s' = s; initial s; invariant s;", "s has two transitions"},
       {"state s, t : bool; transition s' = s; initial s; invariant s;", "t has no transition"},
       {"state s : boolean; transition s' = s; initial s; invariant s;", "boolean: unknown type"},
       {"state s : bool; input c : clock; transition s' = s; initial s; invariant s;",
        "inputs cannot be of a clock type"},
       {"state s : bool; local p, q : bool; definition p = q; q = p and s;\n"
-       "transition s' = p; initial s; invariant s;", "graph contains cycles"},
+       "transition s' = p; initial s; invariant s;",
+       "graph contains cycles"},
       {"state s : bool; local p, q : bool; definition p = q; q = s;\n"
-       "transition s' = p; initial s; invariant s;", ""},
+       "transition s' = p; initial s; invariant s;",
+       ""},
       {"state s : bool; local p : bool; transition s' = p; initial s; invariant s;",
        "p: referenced variable undeclared or not yet defined"},
       {"state s : bool; local p : bool; definition p = s; p = s;\n"
-       "transition s' = p; initial s; invariant s;", "pis already defined !"},
+       "transition s' = p; initial s; invariant s;",
+       "pis already defined !"},
       {"state s : bool; definition s = true; transition s' = s; initial s; invariant s;",
        "s is not declared as a local variable"},
       {"state s : bool; transition s' = s; initial 1; invariant s;", "boolean expression"},
@@ -118,8 +121,10 @@ TEST(TaCheck, WholePrograms) {
   };
   for (const Case& c : cases) {
     std::string got = ta_check(c.text);
-    if (*c.error == '\0') EXPECT_EQ(got, "") << c.text;
-    else EXPECT_NE(got.find(c.error), std::string::npos) << c.text << " gave: " << got;
+    if (*c.error == '\0')
+      EXPECT_EQ(got, "") << c.text;
+    else
+      EXPECT_NE(got.find(c.error), std::string::npos) << c.text << " gave: " << got;
   }
 }
 

@@ -23,247 +23,270 @@ namespace {
 struct Skip {};
 
 class Simulator {
-public:
-    explicit Simulator(PNetInterface* p) : p_(p) {
-        property_ = p->output(0);
-        if (p->type(property_) != p->bool_type()) throw Skip();
-        for (int i = 0; i < p->nb_assertions(); i++) assertions_.push_back(p->assertion(i));
-        std::set<Exp*> seen;
-        collect(property_, seen);
-        for (Exp* a : assertions_) collect(a, seen);
-        if (inputs_.size() > 14) throw Skip();
-    }
+ public:
+  explicit Simulator(PNetInterface* p) : p_(p) {
+    property_ = p->output(0);
+    if (p->type(property_) != p->bool_type()) throw Skip();
+    for (int i = 0; i < p->nb_assertions(); i++) assertions_.push_back(p->assertion(i));
+    std::set<Exp*> seen;
+    collect(property_, seen);
+    for (Exp* a : assertions_) collect(a, seen);
+    if (inputs_.size() > 14) throw Skip();
+  }
 
-    // Breadth-first search, level by level, for the first depth at which a
-    // violating or a non-causal state shows up.
-    std::string verdict() {
-        std::vector<bool> init;
-        for (Exp* m : memories_) init.push_back(m->op == INIT_n);
-        std::set<std::vector<bool>> seen{init};
-        std::vector<std::vector<bool>> level{init};
-        while (!level.empty()) {
-            bool violating = false, non_causal = false;
-            std::vector<std::vector<bool>> next_level;
-            for (const auto& state : level) {
-                bool legal = false;
-                for (unsigned long v = 0; v < (1ul << inputs_.size()); v++) {
-                    load(state, v);
-                    if (!assertions_hold()) continue;
-                    legal = true;
-                    if (!property_holds()) violating = true;
-                    std::vector<bool> next = successor(state);
-                    if (seen.insert(next).second) next_level.push_back(next);
-                }
-                if (!legal) non_causal = true;
-            }
-            if (violating && non_causal) return "FALSE|NON_CAUSAL";
-            if (violating) return "FALSE";
-            if (non_causal) return "NON_CAUSAL";
-            level.swap(next_level);
+  // Breadth-first search, level by level, for the first depth at which a
+  // violating or a non-causal state shows up.
+  std::string verdict() {
+    std::vector<bool> init;
+    for (Exp* m : memories_) init.push_back(m->op == INIT_n);
+    std::set<std::vector<bool>> seen{init};
+    std::vector<std::vector<bool>> level{init};
+    while (!level.empty()) {
+      bool violating = false, non_causal = false;
+      std::vector<std::vector<bool>> next_level;
+      for (const auto& state : level) {
+        bool legal = false;
+        for (unsigned long v = 0; v < (1ul << inputs_.size()); v++) {
+          load(state, v);
+          if (!assertions_hold()) continue;
+          legal = true;
+          if (!property_holds()) violating = true;
+          std::vector<bool> next = successor(state);
+          if (seen.insert(next).second) next_level.push_back(next);
         }
-        return "TRUE";
+        if (!legal) non_causal = true;
+      }
+      if (violating && non_causal) return "FALSE|NON_CAUSAL";
+      if (violating) return "FALSE";
+      if (non_causal) return "NON_CAUSAL";
+      level.swap(next_level);
     }
+    return "TRUE";
+  }
 
-private:
-    bool clocked(Exp* e) const { return e->op == IF_n && e->arg(2) == p_->bottom_exp(); }
+ private:
+  bool clocked(Exp* e) const { return e->op == IF_n && e->arg(2) == p_->bottom_exp(); }
 
-    void collect(Exp* e, std::set<Exp*>& seen) {
-        if (!seen.insert(e).second) return;
-        if (e == p_->bottom_exp()) return;
-        if (e->op == CALL_n || e->op == PROJ_n || e->op == TUPLE_n || e->op == ICL_n || e->op == RCL_n)
-            throw Skip();
-        if (e->arity > 0 && p_->type(e) != p_->bool_type() && e->op != IF_n) throw Skip();
-        if (e->op == INPUT_n) {
-            if (p_->type(e) != p_->bool_type()) throw Skip();
-            index_[e] = int(inputs_.size());
-            inputs_.push_back(e);
-        } else if (e->op == LAST_n || e->op == INIT_n) {
-            index_[e] = int(memories_.size());
-            memories_.push_back(e);
-        } else if (e->op == CONST_n && e != p_->true_exp() && e != p_->false_exp()) {
-            throw Skip();
+  void collect(Exp* e, std::set<Exp*>& seen) {
+    if (!seen.insert(e).second) return;
+    if (e == p_->bottom_exp()) return;
+    if (e->op == CALL_n || e->op == PROJ_n || e->op == TUPLE_n || e->op == ICL_n || e->op == RCL_n) throw Skip();
+    if (e->arity > 0 && p_->type(e) != p_->bool_type() && e->op != IF_n) throw Skip();
+    if (e->op == INPUT_n) {
+      if (p_->type(e) != p_->bool_type()) throw Skip();
+      index_[e] = int(inputs_.size());
+      inputs_.push_back(e);
+    } else if (e->op == LAST_n || e->op == INIT_n) {
+      index_[e] = int(memories_.size());
+      memories_.push_back(e);
+    } else if (e->op == CONST_n && e != p_->true_exp() && e != p_->false_exp()) {
+      throw Skip();
+    }
+    for (int i = 0; i < e->arity; i++) collect(e->arg(i), seen);
+  }
+
+  void load(const std::vector<bool>& state, unsigned long inputs) {
+    state_ = state;
+    inputs_value_ = inputs;
+    cache_.clear();
+  }
+
+  bool eval(Exp* e) {
+    auto it = cache_.find(e);
+    if (it != cache_.end()) return it->second;
+    bool r;
+    if (e == p_->true_exp())
+      r = true;
+    else if (e == p_->false_exp())
+      r = false;
+    else
+      switch (e->op) {
+        case INPUT_n:
+          r = (inputs_value_ >> index_.at(e)) & 1;
+          break;
+        case LAST_n:
+        case INIT_n:
+          r = state_[index_.at(e)];
+          break;
+        case NOT_n:
+          r = !eval(e->arg(0));
+          break;
+        case AND_n:
+          r = eval(e->arg(0)) && eval(e->arg(1));
+          break;
+        case OR_n:
+          r = eval(e->arg(0)) || eval(e->arg(1));
+          break;
+        case XOR_n:
+        case NEQ_n:
+          r = eval(e->arg(0)) != eval(e->arg(1));
+          break;
+        case EQUAL_n:
+          r = eval(e->arg(0)) == eval(e->arg(1));
+          break;
+        case IMPL_n:
+          r = !eval(e->arg(0)) || eval(e->arg(1));
+          break;
+        case IF_n:
+          if (e->arg(1) == p_->bottom_exp() || e->arg(2) == p_->bottom_exp()) throw Skip();
+          r = eval(e->arg(0)) ? eval(e->arg(1)) : eval(e->arg(2));
+          break;
+        case NOR_n:
+        case DIESE_n:
+        case EXACTONE: {
+          int n = 0;
+          for (int i = 0; i < e->arity; i++) n += eval(e->arg(i));
+          r = e->op == NOR_n ? n == 0 : e->op == DIESE_n ? n <= 1 : n == 1;
+          break;
         }
-        for (int i = 0; i < e->arity; i++) collect(e->arg(i), seen);
-    }
+        default:
+          throw Skip();
+      }
+    cache_[e] = r;
+    return r;
+  }
 
-    void load(const std::vector<bool>& state, unsigned long inputs) {
-        state_ = state;
-        inputs_value_ = inputs;
-        cache_.clear();
+  // Off its clock a clocked assertion holds and a clocked property fails.
+  bool assertions_hold() {
+    for (Exp* a : assertions_) {
+      if (clocked(a) ? (eval(a->arg(0)) && !eval(a->arg(1))) : !eval(a)) return false;
     }
+    return true;
+  }
 
-    bool eval(Exp* e) {
-        auto it = cache_.find(e);
-        if (it != cache_.end()) return it->second;
-        bool r;
-        if (e == p_->true_exp()) r = true;
-        else if (e == p_->false_exp()) r = false;
-        else switch (e->op) {
-            case INPUT_n: r = (inputs_value_ >> index_.at(e)) & 1; break;
-            case LAST_n:
-            case INIT_n: r = state_[index_.at(e)]; break;
-            case NOT_n: r = !eval(e->arg(0)); break;
-            case AND_n: r = eval(e->arg(0)) && eval(e->arg(1)); break;
-            case OR_n: r = eval(e->arg(0)) || eval(e->arg(1)); break;
-            case XOR_n:
-            case NEQ_n: r = eval(e->arg(0)) != eval(e->arg(1)); break;
-            case EQUAL_n: r = eval(e->arg(0)) == eval(e->arg(1)); break;
-            case IMPL_n: r = !eval(e->arg(0)) || eval(e->arg(1)); break;
-            case IF_n:
-                if (e->arg(1) == p_->bottom_exp() || e->arg(2) == p_->bottom_exp()) throw Skip();
-                r = eval(e->arg(0)) ? eval(e->arg(1)) : eval(e->arg(2));
-                break;
-            case NOR_n:
-            case DIESE_n:
-            case EXACTONE: {
-                int n = 0;
-                for (int i = 0; i < e->arity; i++) n += eval(e->arg(i));
-                r = e->op == NOR_n ? n == 0 : e->op == DIESE_n ? n <= 1 : n == 1;
-                break;
-            }
-            default:
-                throw Skip();
-            }
-        cache_[e] = r;
-        return r;
+  bool property_holds() {
+    Exp* p = property_;
+    return clocked(p) ? (eval(p->arg(0)) && eval(p->arg(1))) : eval(p);
+  }
+
+  // A first-instant flag falls once its clock ticks; a clocked memory keeps
+  // its value off its clock.
+  std::vector<bool> successor(const std::vector<bool>& state) {
+    std::vector<bool> next(memories_.size());
+    for (size_t i = 0; i < memories_.size(); i++) {
+      Exp* m = memories_[i];
+      Exp* x = m->arg(0);
+      if (m->op == INIT_n)
+        next[i] = state[i] && !eval(x);
+      else if (clocked(x))
+        next[i] = eval(x->arg(0)) ? eval(x->arg(1)) : state[i];
+      else
+        next[i] = eval(x);
     }
+    return next;
+  }
 
-    // Off its clock a clocked assertion holds and a clocked property fails.
-    bool assertions_hold() {
-        for (Exp* a : assertions_) {
-            if (clocked(a) ? (eval(a->arg(0)) && !eval(a->arg(1))) : !eval(a)) return false;
-        }
-        return true;
-    }
-
-    bool property_holds() {
-        Exp* p = property_;
-        return clocked(p) ? (eval(p->arg(0)) && eval(p->arg(1))) : eval(p);
-    }
-
-    // A first-instant flag falls once its clock ticks; a clocked memory keeps
-    // its value off its clock.
-    std::vector<bool> successor(const std::vector<bool>& state) {
-        std::vector<bool> next(memories_.size());
-        for (size_t i = 0; i < memories_.size(); i++) {
-            Exp* m = memories_[i];
-            Exp* x = m->arg(0);
-            if (m->op == INIT_n) next[i] = state[i] && !eval(x);
-            else if (clocked(x)) next[i] = eval(x->arg(0)) ? eval(x->arg(1)) : state[i];
-            else next[i] = eval(x);
-        }
-        return next;
-    }
-
-    PNetInterface* p_;
-    Exp* property_;
-    std::vector<Exp*> assertions_;
-    std::vector<Exp*> inputs_;
-    std::vector<Exp*> memories_;
-    std::map<Exp*, int> index_;
-    std::vector<bool> state_;
-    unsigned long inputs_value_ = 0;
-    std::map<Exp*, bool> cache_;
+  PNetInterface* p_;
+  Exp* property_;
+  std::vector<Exp*> assertions_;
+  std::vector<Exp*> inputs_;
+  std::vector<Exp*> memories_;
+  std::map<Exp*, int> index_;
+  std::vector<bool> state_;
+  unsigned long inputs_value_ = 0;
+  std::map<Exp*, bool> cache_;
 };
 
 // -------------------------------------------------------------- generator
 
 class Generator {
-public:
-    explicit Generator(unsigned long seed) : state_(seed * 2654435761ul + 1) {}
+ public:
+  explicit Generator(unsigned long seed) : state_(seed * 2654435761ul + 1) {}
 
-    std::string program() {
-        int nin = 1 + pick(3), nloc = 1 + pick(4);
-        bool clocked_local = pick(3) == 0, clocked_out = pick(6) == 0, with_assert = pick(2) == 0;
-        for (int i = 0; i < nin; i++) vars_.push_back("i" + std::to_string(i));
-        for (int i = 0; i < nloc; i++) vars_.push_back("v" + std::to_string(i));
-        std::string s = "node rnd (";
-        for (int i = 0; i < nin; i++) s += (i ? ", i" : "i") + std::to_string(i);
-        s += ": bool) returns (";
-        s += clocked_out ? "(ok: bool) when i0" : "ok: bool";
-        s += ");\nvar ";
-        for (int i = 0; i < nloc; i++) s += "v" + std::to_string(i) + ", ";
-        s += "u: bool";
-        if (clocked_local) s += "; (w: bool) when i0; cw: bool";
-        s += ";\nlet\n";
-        if (clocked_local) {
-            // w must not depend on cw, which reads w at the same instant.
-            s += "  w = (" + expr(2) + ") when i0;\n";
-            s += "  cw = current(w);\n";
-            vars_.push_back("cw");
-        }
-        for (int i = 0; i < nloc; i++) {
-            std::string init = pick(2) ? "false" : "true";
-            s += "  v" + std::to_string(i) + " = " + init + " -> pre (" + expr(3) + ");\n";
-        }
-        s += "  u = " + expr(2) + ";\n";
-        if (with_assert) {
-            if (pick(4) == 0) s += "  assert (" + expr(2) + ") when i0;\n";
-            else s += "  assert " + expr(2) + ";\n";
-        }
-        std::string ok = "u or " + expr(3) + " or " + expr(2);
-        s += clocked_out ? "  ok = (" + ok + ") when i0;\n" : "  ok = " + ok + ";\n";
-        s += "tel\n";
-        return s;
+  std::string program() {
+    int nin = 1 + pick(3), nloc = 1 + pick(4);
+    bool clocked_local = pick(3) == 0, clocked_out = pick(6) == 0, with_assert = pick(2) == 0;
+    for (int i = 0; i < nin; i++) vars_.push_back("i" + std::to_string(i));
+    for (int i = 0; i < nloc; i++) vars_.push_back("v" + std::to_string(i));
+    std::string s = "node rnd (";
+    for (int i = 0; i < nin; i++) s += (i ? ", i" : "i") + std::to_string(i);
+    s += ": bool) returns (";
+    s += clocked_out ? "(ok: bool) when i0" : "ok: bool";
+    s += ");\nvar ";
+    for (int i = 0; i < nloc; i++) s += "v" + std::to_string(i) + ", ";
+    s += "u: bool";
+    if (clocked_local) s += "; (w: bool) when i0; cw: bool";
+    s += ";\nlet\n";
+    if (clocked_local) {
+      // w must not depend on cw, which reads w at the same instant.
+      s += "  w = (" + expr(2) + ") when i0;\n";
+      s += "  cw = current(w);\n";
+      vars_.push_back("cw");
     }
-
-private:
-    int pick(int n) {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return int((state_ >> 11) % unsigned(n));
+    for (int i = 0; i < nloc; i++) {
+      std::string init = pick(2) ? "false" : "true";
+      s += "  v" + std::to_string(i) + " = " + init + " -> pre (" + expr(3) + ");\n";
     }
-
-    std::string atom() {
-        int k = pick(int(vars_.size()) + 2);
-        if (k == int(vars_.size())) return pick(4) ? "pre " + vars_[pick(int(vars_.size()))] : "true";
-        if (k == int(vars_.size()) + 1) return pick(4) ? vars_[pick(int(vars_.size()))] : "false";
-        return vars_[k];
+    s += "  u = " + expr(2) + ";\n";
+    if (with_assert) {
+      if (pick(4) == 0)
+        s += "  assert (" + expr(2) + ") when i0;\n";
+      else
+        s += "  assert " + expr(2) + ";\n";
     }
+    std::string ok = "u or " + expr(3) + " or " + expr(2);
+    s += clocked_out ? "  ok = (" + ok + ") when i0;\n" : "  ok = " + ok + ";\n";
+    s += "tel\n";
+    return s;
+  }
 
-    std::string expr(int depth) {
-        if (depth == 0 || pick(4) == 0) return atom();
-        static const char* const binary[] = {"and", "or", "xor", "=>", "=", "<>"};
-        switch (pick(5)) {
-        case 0:
-            return "not (" + expr(depth - 1) + ")";
-        case 1:
-            return "if " + expr(depth - 1) + " then " + expr(depth - 1) + " else (" + expr(depth - 1) + ")";
-        case 2: {
-            static const char* const nary[] = {"#", "&", "nor"};
-            std::string s = std::string(nary[pick(3)]) + "(" + expr(depth - 1);
-            for (int n = 1 + pick(3); n > 0; n--) s += ", " + expr(depth - 1);
-            return s + ")";
-        }
-        default:
-            return "(" + expr(depth - 1) + ") " + binary[pick(6)] + " (" + expr(depth - 1) + ")";
-        }
+ private:
+  int pick(int n) {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return int((state_ >> 11) % unsigned(n));
+  }
+
+  std::string atom() {
+    int k = pick(int(vars_.size()) + 2);
+    if (k == int(vars_.size())) return pick(4) ? "pre " + vars_[pick(int(vars_.size()))] : "true";
+    if (k == int(vars_.size()) + 1) return pick(4) ? vars_[pick(int(vars_.size()))] : "false";
+    return vars_[k];
+  }
+
+  std::string expr(int depth) {
+    if (depth == 0 || pick(4) == 0) return atom();
+    static const char* const binary[] = {"and", "or", "xor", "=>", "=", "<>"};
+    switch (pick(5)) {
+      case 0:
+        return "not (" + expr(depth - 1) + ")";
+      case 1:
+        return "if " + expr(depth - 1) + " then " + expr(depth - 1) + " else (" + expr(depth - 1) + ")";
+      case 2: {
+        static const char* const nary[] = {"#", "&", "nor"};
+        std::string s = std::string(nary[pick(3)]) + "(" + expr(depth - 1);
+        for (int n = 1 + pick(3); n > 0; n--) s += ", " + expr(depth - 1);
+        return s + ")";
+      }
+      default:
+        return "(" + expr(depth - 1) + ") " + binary[pick(6)] + " (" + expr(depth - 1) + ")";
     }
+  }
 
-    unsigned long state_;
-    std::vector<std::string> vars_;
+  unsigned long state_;
+  std::vector<std::string> vars_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "-gen") {
-        std::fputs(Generator(std::strtoul(argv[2], nullptr, 10)).program().c_str(), stdout);
-        return 0;
+  if (argc == 3 && std::string(argv[1]) == "-gen") {
+    std::fputs(Generator(std::strtoul(argv[2], nullptr, 10)).program().c_str(), stdout);
+    return 0;
+  }
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: selvic_reference FILE.ec | selvic_reference -gen SEED\n");
+    return 2;
+  }
+  return run_program([&] {
+    PNetInterface program(argv[1]);
+    try {
+      Simulator sim(&program);
+      std::printf("%s\n", sim.verdict().c_str());
+    } catch (Skip&) {
+      std::printf("SKIP\n");
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: selvic_reference FILE.ec | selvic_reference -gen SEED\n");
-        return 2;
-    }
-    return run_program([&] {
-        PNetInterface program(argv[1]);
-        try {
-            Simulator sim(&program);
-            std::printf("%s\n", sim.verdict().c_str());
-        } catch (Skip&) {
-            std::printf("SKIP\n");
-        }
-        return 0;
-    });
+    return 0;
+  });
 }

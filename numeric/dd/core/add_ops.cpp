@@ -93,7 +93,7 @@ Edge Manager::ite_constant_rec(Edge f, Edge g, Edge h) {
   if (f == one()) return is_constant(g) ? g : kNonConstant;
   if (f == add_zero_) return is_constant(h) ? h : kNonConstant;
   if (g == h) return is_constant(g) ? g : kNonConstant;
-  if (is_constant(g) && is_constant(h)) return kNonConstant; // f takes both values
+  if (is_constant(g) && is_constant(h)) return kNonConstant;  // f takes both values
   if (Edge r = cache_lookup(kTagIteConst, f, g, h); r != kNull) return r;
   const unsigned top = std::min({level(f), level(g), level(h)});
   Edge ft, fe, gt, ge, ht, he;
@@ -145,4 +145,4 @@ void Manager::for_each_cube(Edge f, const CubeFn& fn) {
   rec(rec, f);
 }
 
-} // namespace ddcore
+}  // namespace ddcore

@@ -9,7 +9,7 @@ namespace ddcore {
 
 template <class T>
 class Arena {
-public:
+ public:
   Arena() = default;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
@@ -24,9 +24,12 @@ public:
   bool grow(std::size_t n) {
     const std::size_t bytes = (n * sizeof(T) + kPage - 1) / kPage * kPage;
     void* p;
-    if (!data_) p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    else if (bytes == bytes_) p = data_;
-    else p = mremap(data_, bytes_, bytes, MREMAP_MAYMOVE);
+    if (!data_)
+      p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    else if (bytes == bytes_)
+      p = data_;
+    else
+      p = mremap(data_, bytes_, bytes, MREMAP_MAYMOVE);
     if (p == MAP_FAILED) return false;
     data_ = static_cast<T*>(p);
     bytes_ = bytes;
@@ -34,11 +37,11 @@ public:
     return true;
   }
 
-private:
+ private:
   static constexpr std::size_t kPage = 4096;
   T* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t bytes_ = 0;
 };
 
-} // namespace ddcore
+}  // namespace ddcore

@@ -52,10 +52,14 @@ Edge Manager::xor_rec(Edge f, Edge g) {
 Edge Manager::ite_rec(Edge f, Edge g, Edge h) {
   if (f == one()) return g;
   if (f == zero()) return h;
-  if (g == f) g = one();
-  else if (g == negate(f)) g = zero();
-  if (h == f) h = zero();
-  else if (h == negate(f)) h = one();
+  if (g == f)
+    g = one();
+  else if (g == negate(f))
+    g = zero();
+  if (h == f)
+    h = zero();
+  else if (h == negate(f))
+    h = one();
   if (g == h) return g;
   if (g == one() && h == zero()) return f;
   if (g == zero() && h == one()) return negate(f);
@@ -123,4 +127,4 @@ bool Manager::bdd_leq(Edge f, Edge g) {
   return run({f, g}, [&] { return leq_rec(f, g) ? one() : zero(); }) == one();
 }
 
-} // namespace ddcore
+}  // namespace ddcore

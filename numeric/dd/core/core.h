@@ -27,11 +27,11 @@ namespace ddcore {
 
 using Edge = std::uint32_t;
 
-constexpr Edge kNull = 0xFFFFFFFFu;          // out of memory
-constexpr Edge kNonConstant = 0xFFFFFFFEu;   // eval-constant / ite-constant: not a constant
-constexpr Edge kIncompatible = 0xFFFFFFFDu;  // free for extensions that cache a negative answer
-constexpr Edge kFirstSentinel = 0xFFFFFFF0u; // values from here on never name a node
-constexpr unsigned kConstIndex = 0xFFFF;     // index (and level) of a constant node
+constexpr Edge kNull = 0xFFFFFFFFu;           // out of memory
+constexpr Edge kNonConstant = 0xFFFFFFFEu;    // eval-constant / ite-constant: not a constant
+constexpr Edge kIncompatible = 0xFFFFFFFDu;   // free for extensions that cache a negative answer
+constexpr Edge kFirstSentinel = 0xFFFFFFF0u;  // values from here on never name a node
+constexpr unsigned kConstIndex = 0xFFFF;      // index (and level) of a constant node
 constexpr unsigned kMaxVars = 0xFFFF;
 
 inline Edge regular(Edge e) { return e & ~1u; }
@@ -42,11 +42,11 @@ inline std::uint32_t node_id(Edge e) { return e >> 1; }
 inline bool is_sentinel(Edge e) { return e >= kFirstSentinel; }
 
 struct Node {
-  std::uint32_t index; // variable index, kConstIndex for a constant, kFreeIndex when free
-  std::uint32_t ref;   // external references
-  std::uint32_t hi;    // then-edge (the low word of the value for a constant)
-  std::uint32_t lo;    // else-edge (the high word of the value for a constant)
-  std::uint32_t next;  // unique-table chain, or free list
+  std::uint32_t index;  // variable index, kConstIndex for a constant, kFreeIndex when free
+  std::uint32_t ref;    // external references
+  std::uint32_t hi;     // then-edge (the low word of the value for a constant)
+  std::uint32_t lo;     // else-edge (the high word of the value for a constant)
+  std::uint32_t next;   // unique-table chain, or free list
 };
 
 // Computed-table tags of the core's own recursions. Extensions and user
@@ -68,7 +68,7 @@ enum Tag : std::uint32_t {
   kTagEvalConst,
   kTagIteConst,
   kFirstUserTag = 0x40,
-  kFirstCallTag = 0x1000, // tags given to single calls (renamings, substitutions)
+  kFirstCallTag = 0x1000,  // tags given to single calls (renamings, substitutions)
 };
 
 class Manager;
@@ -82,7 +82,7 @@ using ApplyFn = Edge (*)(Manager& m, Edge* f, Edge* g, void* context);
 using CubeFn = std::function<void(const std::vector<int>& cube, Edge leaf)>;
 
 class Manager {
-public:
+ public:
   // `max_memory` in bytes; 0 means no limit.
   explicit Manager(std::size_t max_memory = 0);
   Manager(const Manager&) = delete;
@@ -95,7 +95,7 @@ public:
   Edge plus_infinity() const { return plus_inf_; }
   Edge minus_infinity() const { return minus_inf_; }
   Edge add_const(double value);
-  Edge ith_var(unsigned index); // creates variables up to index; kNull past kMaxVars - 1
+  Edge ith_var(unsigned index);  // creates variables up to index; kNull past kMaxVars - 1
   Edge add_ith_var(unsigned index);
   unsigned num_vars() const { return static_cast<unsigned>(vars_.size()); }
   unsigned level_of_index(unsigned index) const { return index < perm_.size() ? perm_[index] : index; }
@@ -129,22 +129,22 @@ public:
   Edge bdd_xor(Edge f, Edge g);
   Edge bdd_xnor(Edge f, Edge g);
   Edge bdd_ite(Edge f, Edge g, Edge h);
-  bool bdd_leq(Edge f, Edge g); // f implies g; builds no node
+  bool bdd_leq(Edge f, Edge g);  // f implies g; builds no node
   // The quantifiers take a positive cube; any other cube gives kNull.
   bool is_positive_cube(Edge cube) const;
   Edge exist_abstract(Edge f, Edge cube);
   Edge univ_abstract(Edge f, Edge cube);
   Edge and_abstract(Edge f, Edge g, Edge cube);
   Edge compose(Edge f, Edge g, unsigned v);
-  Edge vector_compose(Edge f, const std::vector<Edge>& vector); // one BDD per variable
-  Edge permute(Edge f, const std::vector<int>& perm);           // variable i becomes perm[i]
-  Edge cofactor(Edge f, Edge cube);                             // BDDs and ADDs
-  Edge support(Edge f);                                         // positive cube, BDDs and ADDs
+  Edge vector_compose(Edge f, const std::vector<Edge>& vector);  // one BDD per variable
+  Edge permute(Edge f, const std::vector<int>& perm);            // variable i becomes perm[i]
+  Edge cofactor(Edge f, Edge cube);                              // BDDs and ADDs
+  Edge support(Edge f);                                          // positive cube, BDDs and ADDs
   std::vector<unsigned> support_indices(Edge f);
   // Common support, support of f only, support of g only.
   bool classify_support(Edge f, Edge g, Edge* common, Edge* only_f, Edge* only_g);
   std::size_t dag_size(Edge f);
-  double count_minterm(Edge f, int nvars); // -1 when out of memory
+  double count_minterm(Edge f, int nvars);  // -1 when out of memory
   Edge essential(Edge f);
   Edge literal_set_intersection(Edge a, Edge b);
   Edge constrain(Edge f, Edge c);
@@ -152,12 +152,12 @@ public:
 
   // ADD operations.
   Edge bdd_to_add(Edge f);
-  Edge add_ite(Edge f, Edge g, Edge h); // f a 0/1 ADD
+  Edge add_ite(Edge f, Edge g, Edge h);  // f a 0/1 ADD
   Edge add_permute(Edge f, const std::vector<int>& perm);
   std::size_t count_leaves(Edge f);
   Edge add_apply(std::uint32_t tag, ApplyFn fn, void* context, Edge f, Edge g);
-  Edge add_eval_const(Edge f, Edge g);       // g's constant where the 0/1 ADD f is 1, or kNonConstant
-  Edge add_ite_constant(Edge f, Edge g, Edge h); // constant of ite(f, g, h), or kNonConstant
+  Edge add_eval_const(Edge f, Edge g);            // g's constant where the 0/1 ADD f is 1, or kNonConstant
+  Edge add_ite_constant(Edge f, Edge g, Edge h);  // constant of ite(f, g, h), or kNonConstant
 
   // Cube walk: depth first, else-branch first, paths to the BDD zero or to the ADD
   // 0.0 skipped. No collection can free f's nodes meanwhile (f must be referenced).
@@ -218,7 +218,7 @@ public:
   }
   struct MemoryOut {};
 
-private:
+ private:
   struct Entry {
     std::uint32_t a, b, c, tag, r;
   };
@@ -258,7 +258,8 @@ private:
   void pin(Edge e) { nodes_[node_id(e)].ref = 0x80000000u; }
   void create_vars(unsigned upto);
   bool deepest_moved(const std::vector<int>& perm, unsigned* deepest) const;
-  template <class Ite> Edge permute_with(Edge f, const std::vector<int>& perm, Ite ite);
+  template <class Ite>
+  Edge permute_with(Edge f, const std::vector<int>& perm, Ite ite);
 
   // Top-level-free recursions.
   Edge and_rec(Edge f, Edge g);
@@ -299,9 +300,9 @@ private:
   std::size_t used_ = 0, peak_ = 0, collections_ = 0;
   unsigned long long made_ = 0;
   std::unordered_map<std::uint64_t, std::uint32_t> constants_;
-  std::vector<unsigned> perm_;   // index -> level
-  std::vector<unsigned> invperm_; // level -> index
-  std::vector<Edge> vars_;       // projection functions
+  std::vector<unsigned> perm_;     // index -> level
+  std::vector<unsigned> invperm_;  // level -> index
+  std::vector<Edge> vars_;         // projection functions
   std::vector<Edge> add_vars_;
   struct Group {
     unsigned first, size;
@@ -332,7 +333,7 @@ private:
   int autodyn_method_ = 0;
 };
 
-} // namespace ddcore
+}  // namespace ddcore
 
 #include <unordered_set>
 
@@ -357,4 +358,4 @@ void Manager::walk_nodes(Edge f, Visit&& visit) {
   }
 }
 
-} // namespace ddcore
+}  // namespace ddcore

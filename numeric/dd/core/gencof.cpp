@@ -25,9 +25,12 @@ Edge Manager::constrain_rec(Edge f, Edge c) {
   split(f, top, ft, fe);
   split(c, top, ct, ce);
   Edge r;
-  if (ct == zero()) r = constrain_rec(fe, ce);
-  else if (ce == zero()) r = constrain_rec(ft, ct);
-  else r = ite_rec(vars_[invperm_[top]], constrain_rec(ft, ct), constrain_rec(fe, ce));
+  if (ct == zero())
+    r = constrain_rec(fe, ce);
+  else if (ce == zero())
+    r = constrain_rec(ft, ct);
+  else
+    r = ite_rec(vars_[invperm_[top]], constrain_rec(ft, ct), constrain_rec(fe, ce));
   cache_insert(kTagConstrain, f, c, 0, r);
   return negate_if(r, neg);
 }
@@ -55,9 +58,12 @@ Edge Manager::restrict_rec(Edge f, Edge c) {
     Edge ft, fe, ct, ce;
     split(f, lf, ft, fe);
     split(c, lf, ct, ce);
-    if (ct == zero()) r = restrict_rec(fe, ce);
-    else if (ce == zero()) r = restrict_rec(ft, ct);
-    else r = make(index(f), restrict_rec(ft, ct), restrict_rec(fe, ce));
+    if (ct == zero())
+      r = restrict_rec(fe, ce);
+    else if (ce == zero())
+      r = restrict_rec(ft, ct);
+    else
+      r = make(index(f), restrict_rec(ft, ct), restrict_rec(fe, ce));
   }
   cache_insert(kTagRestrict, f, c, 0, r);
   return negate_if(r, neg);
@@ -67,4 +73,4 @@ Edge Manager::restrict(Edge f, Edge c) {
   return run({f, c}, [&] { return restrict_rec(f, c); });
 }
 
-} // namespace ddcore
+}  // namespace ddcore

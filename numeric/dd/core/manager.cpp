@@ -17,7 +17,7 @@ constexpr std::size_t kMinCache = 1u << 12;
 constexpr std::size_t kMaxNodes = (static_cast<std::size_t>(kFirstSentinel) >> 1) - 1;
 
 std::uint64_t bits_of(double v) {
-  if (v == 0.0) v = 0.0; // -0.0 and 0.0 are one leaf
+  if (v == 0.0) v = 0.0;  // -0.0 and 0.0 are one leaf
   std::uint64_t b;
   std::memcpy(&b, &v, sizeof b);
   return b;
@@ -34,7 +34,7 @@ std::size_t pow2_at_least(std::size_t n) {
 std::size_t buckets_for(std::size_t capacity) { return pow2_at_least((capacity + 1) / 2); }
 std::size_t cache_for(std::size_t capacity) { return std::max(kMinCache, pow2_at_least(capacity) / 8); }
 
-} // namespace
+}  // namespace
 
 Manager::Manager(std::size_t max_memory) : max_memory_(max_memory) {
   if (!nodes_.grow(kInitialNodes)) throw std::bad_alloc();
@@ -46,7 +46,7 @@ Manager::Manager(std::size_t max_memory) : max_memory_(max_memory) {
   cache_.assign(kMinCache, Entry{0, 0, 0, 0, 0});
   Depth d(*this);
   const Edge one_edge = add_const(1.0);
-  (void)one_edge; // node 0, the first allocated
+  (void)one_edge;  // node 0, the first allocated
   add_zero_ = add_const(0.0);
   plus_inf_ = add_const(std::numeric_limits<double>::infinity());
   minus_inf_ = add_const(-std::numeric_limits<double>::infinity());
@@ -127,7 +127,7 @@ Edge Manager::make_raw(unsigned index, Edge t, Edge e) {
     n = x.next;
   }
   const std::uint32_t n = alloc_node();
-  h = unique_hash(index, t, e); // the table may have grown
+  h = unique_hash(index, t, e);  // the table may have grown
   nodes_[n] = Node{index, 0, t, e, buckets_[h]};
   buckets_[h] = n;
   return n << 1;
@@ -255,9 +255,7 @@ int Manager::check(std::string* report) const {
   };
   std::size_t in_use = 0;
   std::set<std::tuple<unsigned, Edge, Edge>> seen;
-  auto valid = [&](Edge e) {
-    return node_id(e) < nodes_.size() && nodes_[node_id(e)].index != kFreeIndex;
-  };
+  auto valid = [&](Edge e) { return node_id(e) < nodes_.size() && nodes_[node_id(e)].index != kFreeIndex; };
   for (std::uint32_t n = 0; n < nodes_.size(); ++n) {
     const Node& x = nodes_[n];
     if (x.index == kFreeIndex) continue;
@@ -314,7 +312,7 @@ int Manager::check(std::string* report) const {
 }
 
 bool Manager::make_group(unsigned first, unsigned size, bool fixed) {
-  if (size == 0) return true; // an empty block constrains nothing
+  if (size == 0) return true;  // an empty block constrains nothing
   if (first > kMaxVars || size > kMaxVars - first) return false;
   // Groups nest or are disjoint.
   const unsigned last = first + size;
@@ -335,4 +333,4 @@ bool Manager::reduce_heap(int) {
   return true;
 }
 
-} // namespace ddcore
+}  // namespace ddcore

@@ -10,7 +10,7 @@ namespace ddcore {
 Edge Manager::exist_rec(Edge f, Edge cube) {
   if (cube == one() || is_constant(f)) return f;
   const unsigned lf = level(f);
-  while (level(cube) < lf) cube = raw_then(cube); // variables above f: absent from f
+  while (level(cube) < lf) cube = raw_then(cube);  // variables above f: absent from f
   if (cube == one()) return f;
   if (Edge r = cache_lookup(kTagExist, f, cube, 0); r != kNull) return r;
   Edge ft, fe;
@@ -87,7 +87,7 @@ Edge Manager::and_abstract(Edge f, Edge g, Edge cube) {
 
 Edge Manager::compose_rec(Edge f, Edge g, unsigned v, Edge var) {
   const unsigned lf = level(f);
-  if (lf > perm_[v]) return f; // v lies above f's top: f does not depend on it
+  if (lf > perm_[v]) return f;  // v lies above f's top: f does not depend on it
   const bool c = is_complemented(f);
   f = regular(f);
   if (Edge r = cache_lookup(kTagCompose, f, g, var); r != kNull) return negate_if(r, c);
@@ -168,7 +168,7 @@ Edge substitute(Manager& m, Edge f, unsigned deepest, Memo& memo, Replace&& repl
   return negate_if(r, c);
 }
 
-} // namespace
+}  // namespace
 
 // The deepest level whose variable a renaming moves, or false when it moves none.
 bool Manager::deepest_moved(const std::vector<int>& perm, unsigned* deepest) const {
@@ -253,4 +253,4 @@ Edge Manager::cofactor(Edge f, Edge cube) {
   return run({f, cube}, [&] { return cofactor_rec(f, cube); });
 }
 
-} // namespace ddcore
+}  // namespace ddcore

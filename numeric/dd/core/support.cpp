@@ -40,9 +40,12 @@ bool Manager::classify_support(Edge f, Edge g, Edge* common, Edge* only_f, Edge*
   for (unsigned i : sf) where[i] |= 1;
   for (unsigned i : sg) where[i] |= 2;
   for (unsigned i = 0; i < where.size(); ++i) {
-    if (where[i] == 3) both.push_back(i);
-    else if (where[i] == 1) a.push_back(i);
-    else if (where[i] == 2) b.push_back(i);
+    if (where[i] == 3)
+      both.push_back(i);
+    else if (where[i] == 1)
+      a.push_back(i);
+    else if (where[i] == 2)
+      b.push_back(i);
   }
   Edge r[3];
   const Edge done = run({f, g}, [&] {
@@ -106,9 +109,12 @@ Edge Manager::essential_rec(Edge f) {
   const Edge t = then_of(f), e = else_of(f);
   const unsigned i = index(f);
   Edge r;
-  if (t == zero()) r = make(i, zero(), essential_rec(e));
-  else if (e == zero()) r = make(i, essential_rec(t), zero());
-  else r = literal_intersection_noscope(essential_rec(t), essential_rec(e));
+  if (t == zero())
+    r = make(i, zero(), essential_rec(e));
+  else if (e == zero())
+    r = make(i, essential_rec(t), zero());
+  else
+    r = literal_intersection_noscope(essential_rec(t), essential_rec(e));
   cache_insert(kTagEssential, f, 0, 0, r);
   return r;
 }
@@ -152,4 +158,4 @@ Edge Manager::literal_set_intersection(Edge a, Edge b) {
   return run({a, b}, [&] { return literal_intersection_noscope(a, b); });
 }
 
-} // namespace ddcore
+}  // namespace ddcore

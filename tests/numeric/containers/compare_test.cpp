@@ -43,7 +43,7 @@ int compare(const Key& a, const Key& b) {
   if (a.ctor != b.ctor) return a.ctor < b.ctor ? -1 : 1;
   return sa ? numeric::compare(a.argument, b.argument) : 0;
 }
-} // namespace dep
+}  // namespace dep
 
 TEST(StructuralOrder, TypesWithTheirOwnOrderNestInPairs) {
   using P = std::pair<dep::Key, int>;
@@ -51,4 +51,4 @@ TEST(StructuralOrder, TypesWithTheirOwnOrderNestInPairs) {
   expect_ascending(chain, "keys of their own");
 }
 
-} // namespace
+}  // namespace

@@ -59,11 +59,26 @@ TEST(Graph, AddEdgeTwiceKeepsOneEdgeWithTheSecondLabel) {
 TEST(Graph, Failures) {
   const G g = build({1, 2}, {{1, 2}});
   const std::pair<const char*, std::function<void()>> cases[] = {
-      {"Failure(\"graph: add_edge\")", [&] { g.add_edge({1, 3}, 0); }},
-      {"Failure(\"graph: add_edge\")", [&] { g.add_edge({3, 1}, 0); }},
-      {"Failure(\"graph: add_edge\")", [&] { g.add_edge({3, 3}, 0); }},
-      {"Failure(\"graph: remove_edge\")", [&] { g.remove_edge({1, 3}); }},
-      {"Failure(\"graph: remove_edge\")", [&] { g.remove_edge({3, 2}); }},
+      {"Failure(\"graph: add_edge\")",
+       [&] {
+         g.add_edge({1, 3}, 0);
+       }},
+      {"Failure(\"graph: add_edge\")",
+       [&] {
+         g.add_edge({3, 1}, 0);
+       }},
+      {"Failure(\"graph: add_edge\")",
+       [&] {
+         g.add_edge({3, 3}, 0);
+       }},
+      {"Failure(\"graph: remove_edge\")",
+       [&] {
+         g.remove_edge({1, 3});
+       }},
+      {"Failure(\"graph: remove_edge\")",
+       [&] {
+         g.remove_edge({3, 2});
+       }},
       {"Failure(\"graphes : remove_vertex\")", [&] { g.remove_vertex(3); }},
       {"Not_found", [&] { g.vertex_map.find(3); }},
   };
@@ -75,7 +90,7 @@ TEST(Graph, Failures) {
       EXPECT_EQ(e.rendered(), rendered);
     }
   }
-  EXPECT_EQ(printed(g.remove_edge({2, 1})), printed(g)); // absent edge between vertices
+  EXPECT_EQ(printed(g.remove_edge({2, 1})), printed(g));  // absent edge between vertices
 }
 
 TEST(Graph, RemovingAVertexWithASelfLoop) {
@@ -87,7 +102,7 @@ TEST(Graph, RemovingAVertexWithASelfLoop) {
   EXPECT_EQ(list(h.vertex_map.find(3).pred), std::vector<int>{});
   EXPECT_EQ(list(h.vertex_map.find(3).succ), (std::vector<int>{1}));
   EXPECT_EQ(printed(h), printed(build({1, 3}, {{3, 1}}).add_edge({3, 1}, 4)));
-  EXPECT_EQ(list(g.vertices()), (std::vector<int>{1, 2, 3})); // unchanged
+  EXPECT_EQ(list(g.vertices()), (std::vector<int>{1, 2, 3}));  // unchanged
   const G r = g.remove_edge({2, 2});
   expect_consistent(r);
   EXPECT_EQ(list(r.vertex_map.find(2).succ), (std::vector<int>{3}));
@@ -124,4 +139,4 @@ TEST(Graph, Printer) {
             "[ ] [ ]");
 }
 
-} // namespace
+}  // namespace

@@ -27,14 +27,15 @@ std::string printed(const L& l, int margin = 80) {
 TEST(Ilist, IterPassesTheFirstFlag) {
   std::vector<std::pair<bool, int>> calls;
   sample().iter([&](bool first, const int& x) { calls.emplace_back(first, x); });
-  EXPECT_EQ(calls, (std::vector<std::pair<bool, int>>{{false, 1}, {true, 2}, {false, 3}, {true, 4}, {false, 5}, {false, 6}}));
+  EXPECT_EQ(calls,
+            (std::vector<std::pair<bool, int>>{{false, 1}, {true, 2}, {false, 3}, {true, 4}, {false, 5}, {false, 6}}));
   // A nested list as the first item of a nested list: its head is still first.
   calls.clear();
   L({n({n({a(7), a(8)}), a(9)})}).iter([&](bool first, const int& x) { calls.emplace_back(first, x); });
   EXPECT_EQ(calls, (std::vector<std::pair<bool, int>>{{true, 7}, {false, 8}, {false, 9}}));
-  const auto folded = sample().fold_left([](std::string acc, bool first, const int& x) {
-    return acc + (first ? "*" : "") + std::to_string(x);
-  }, std::string());
+  const auto folded = sample().fold_left(
+      [](std::string acc, bool first, const int& x) { return acc + (first ? "*" : "") + std::to_string(x); },
+      std::string());
   EXPECT_EQ(folded, "1*23*456");
 }
 
@@ -79,4 +80,4 @@ TEST(Ilist, DeepNestingNeedsNoDeepRecursion) {
   EXPECT_EQ(head, "[30000;");
 }
 
-} // namespace
+}  // namespace

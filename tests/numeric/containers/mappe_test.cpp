@@ -22,10 +22,12 @@ std::vector<std::pair<K, V>> bindings(const Mappe<K, V>& m) {
 
 TEST(Mappe, FoldIsDescendingAndIterAscending) {
   Mappe<int, std::string> m = Mappe<int, std::string>().add(3, "c").add(1, "a").add(2, "b");
-  const auto prepended = m.fold([](const int& k, const std::string&, std::vector<int> acc) {
-    acc.insert(acc.begin(), k);
-    return acc;
-  }, std::vector<int>{});
+  const auto prepended = m.fold(
+      [](const int& k, const std::string&, std::vector<int> acc) {
+        acc.insert(acc.begin(), k);
+        return acc;
+      },
+      std::vector<int>{});
   EXPECT_EQ(prepended, (std::vector<int>{1, 2, 3}));
   std::vector<int> iterated;
   m.iter([&](const int& k, const std::string&) { iterated.push_back(k); });
@@ -44,12 +46,12 @@ TEST(Mappe, MapRunsFromTheLargestKeyAndKeepsKeys) {
   EXPECT_EQ(bindings(doubled), (std::vector<std::pair<int, int>>{{1, 20}, {2, 40}, {3, 60}, {4, 80}, {5, 100}}));
   const Mappe<int, int> summed = m.mapi([](const int& k, const int& v) { return k + v; });
   EXPECT_EQ(summed.find(4), 44);
-  EXPECT_EQ(m.find(4), 40); // unchanged
+  EXPECT_EQ(m.find(4), 40);  // unchanged
 }
 
 struct Tagged {
   int key;
-  std::string tag; // not part of the order
+  std::string tag;  // not part of the order
 };
 int compare(const Tagged& a, const Tagged& b) { return numeric::compare(a.key, b.key); }
 
@@ -95,8 +97,10 @@ TEST(Mappe, RandomOperationsAgreeWithStdMapAndStayBalanced) {
     }
     const int probe = std::uniform_int_distribution<int>(0, 2000)(rng);
     const auto it = ref.find(probe);
-    if (it == ref.end()) EXPECT_THROW(m.find(probe), numeric::NotFound);
-    else EXPECT_EQ(m.find(probe), it->second);
+    if (it == ref.end())
+      EXPECT_THROW(m.find(probe), numeric::NotFound);
+    else
+      EXPECT_EQ(m.find(probe), it->second);
   }
   ASSERT_TRUE(m.is_balanced());
   EXPECT_EQ(bindings(m), (std::vector<std::pair<int, int>>(ref.begin(), ref.end())));
@@ -122,4 +126,4 @@ TEST(Mappe, AscendingAndDescendingInsertionsStayBalanced) {
   EXPECT_EQ(up.fold([](const int&, const int&, int n) { return n + 1; }, 0), 2500);
 }
 
-} // namespace
+}  // namespace

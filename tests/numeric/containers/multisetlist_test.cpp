@@ -79,7 +79,11 @@ TEST(MultiSetList, RandomAgainstCounts) {
     int best = 0, best_x = 0;
     std::vector<int> all_best;
     for (const auto& [x, n] : ref) {
-      if (n > best) { best = n; best_x = x; all_best.clear(); }
+      if (n > best) {
+        best = n;
+        best_x = x;
+        all_best.clear();
+      }
       if (n == best) all_best.push_back(x);
     }
     EXPECT_EQ(m.max(), (std::pair<int, int>{best_x, best}));
@@ -107,4 +111,4 @@ TEST(MultiSetList, Printer) {
   }
 }
 
-} // namespace
+}  // namespace

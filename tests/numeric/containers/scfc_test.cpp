@@ -62,7 +62,8 @@ TEST(Scfc, ReversePostorders) {
       {"a later start reaching an earlier one", 3, {{3, 1}}, {1, 3}, {3, 1}},
       {"cycle", 3, {{1, 2}, {2, 3}, {3, 1}}, {2}, {2, 3, 1}},
   };
-  for (const Case& c : cases) EXPECT_EQ(numeric::reverse_postorder_multi(root, build(c.n, c.edges), c.starts), c.expected) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(numeric::reverse_postorder_multi(root, build(c.n, c.edges), c.starts), c.expected) << c.what;
 }
 
 TEST(Scfc, AbsentStartIsNotFound) {
@@ -220,4 +221,4 @@ TEST(Scfc, ComponentsNestedDeeply) {
   EXPECT_EQ(depth, n - 1);
 }
 
-} // namespace
+}  // namespace

@@ -53,10 +53,12 @@ TEST(SetList, Operations) {
 }
 
 TEST(SetList, FoldIsAscending) {
-  const auto prepended = of({2, 3, 1}).fold([](const int& x, std::vector<int> acc) {
-    acc.insert(acc.begin(), x);
-    return acc;
-  }, std::vector<int>{});
+  const auto prepended = of({2, 3, 1}).fold(
+      [](const int& x, std::vector<int> acc) {
+        acc.insert(acc.begin(), x);
+        return acc;
+      },
+      std::vector<int>{});
   EXPECT_EQ(prepended, (std::vector<int>{3, 2, 1}));
 }
 
@@ -82,10 +84,19 @@ TEST(SetList, RandomOperationsAgreeWithStdSet) {
     for (int i = 0; i < 30; ++i) {
       const int x = std::uniform_int_distribution<int>(0, 40)(rng);
       const int op = std::uniform_int_distribution<int>(0, 3)(rng);
-      if (op == 0) { a = a.add(x); ra.insert(x); }
-      else if (op == 1) { b = b.add(x); rb.insert(x); }
-      else if (op == 2) { a = a.remove(x); ra.erase(x); }
-      else { b = b.remove(x); rb.erase(x); }
+      if (op == 0) {
+        a = a.add(x);
+        ra.insert(x);
+      } else if (op == 1) {
+        b = b.add(x);
+        rb.insert(x);
+      } else if (op == 2) {
+        a = a.remove(x);
+        ra.erase(x);
+      } else {
+        b = b.remove(x);
+        rb.erase(x);
+      }
     }
     std::vector<int> uni, dif;
     std::set_union(ra.begin(), ra.end(), rb.begin(), rb.end(), std::back_inserter(uni));
@@ -134,4 +145,4 @@ TEST(SetList, PrintersOfSetsAndLists) {
   EXPECT_EQ(fmt::sprintf("vars %a.", numeric::list_printer(fmt::print_string), names), "vars [x; y].");
 }
 
-} // namespace
+}  // namespace

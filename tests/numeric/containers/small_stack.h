@@ -36,4 +36,4 @@ inline void run_with_small_stack(const std::function<void()>& body, std::size_t 
   if (context.error) std::rethrow_exception(context.error);
 }
 
-} // namespace test_support
+}  // namespace test_support

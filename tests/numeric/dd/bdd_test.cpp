@@ -51,7 +51,7 @@ TEST_F(BddLayer, OperationsMatchTruthTables) {
         const unsigned b = tg[a] ? a | 1u << v : a & ~(1u << v);
         comp[a] = tf[b];
         vec[a] = tf[th[a] ? b | 1u << w : b & ~(1u << w)];
-        const unsigned bv = a >> w & 1, bw = a >> v & 1; // v and w exchanged
+        const unsigned bv = a >> w & 1, bw = a >> v & 1;  // v and w exchanged
         perm[a] = tf[(a & ~(1u << v) & ~(1u << w)) | bv << v | bw << w];
       }
       EXPECT_EQ(table(Bdd::compose(v, g, f), n), comp);
@@ -68,8 +68,10 @@ TEST_F(BddLayer, OperationsMatchTruthTables) {
         for (int i = n - 1; i >= 0; --i) {
           TT x;
           for (unsigned a = 0; a < (1u << n); ++a) x[a] = a >> i & 1;
-          if ((tf & ~x).none()) ess = Bdd::dand(Bdd::ithvar(i), ess);
-          else if ((tf & x).none()) ess = Bdd::dand(Bdd::nithvar(i), ess);
+          if ((tf & ~x).none())
+            ess = Bdd::dand(Bdd::ithvar(i), ess);
+          else if ((tf & x).none())
+            ess = Bdd::dand(Bdd::nithvar(i), ess);
         }
       EXPECT_TRUE(Dd::is_equal(Bdd::essential(f), ess));
     }
@@ -210,5 +212,5 @@ TEST_F(BddLayer, PrintersLaidOutByTheBoxPrettyPrinter) {
   }
 }
 
-} // namespace
-} // namespace ddtest
+}  // namespace
+}  // namespace ddtest

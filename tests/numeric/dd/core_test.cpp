@@ -43,7 +43,7 @@ double eval(const Manager& m, Edge f, unsigned a) {
   }
   neg ^= ddcore::is_complemented(f);
   const double v = m.value(f);
-  if (neg) return v != 0.0 ? 0.0 : 1.0; // complement only on the BDD one
+  if (neg) return v != 0.0 ? 0.0 : 1.0;  // complement only on the BDD one
   return v;
 }
 
@@ -62,10 +62,10 @@ Edge from_table(Manager& m, const TT& t, int n, int i = 0, unsigned a = 0) {
 
 TT random_table(std::mt19937& rng, int n) {
   TT t;
-  const int density = static_cast<int>(rng() % 5); // 0: sparse ... 4: dense; also small supports
+  const int density = static_cast<int>(rng() % 5);  // 0: sparse ... 4: dense; also small supports
   const unsigned mask = (rng() % 3 == 0) ? static_cast<unsigned>(rng()) & ((1u << n) - 1) : (1u << n) - 1;
   for (unsigned a = 0; a < (1u << n); ++a) {
-    const unsigned key = a & mask; // functions of the masked variables only
+    const unsigned key = a & mask;  // functions of the masked variables only
     std::mt19937 local(static_cast<unsigned>(key * 2654435761u) ^ static_cast<unsigned>(rng() % 7 == 0 ? a : 0));
     t[a] = static_cast<int>(local() % 8) < 1 + density + (mask == 0 ? 0 : 0) + (key % 3 == 0);
   }
@@ -102,7 +102,7 @@ TT mask_n(int n) {
 }
 
 class Core : public ::testing::Test {
-protected:
+ protected:
   Manager m;
   std::mt19937 rng{12345};
   void SetUp() override { m.ith_var(kMax - 1); }
@@ -193,7 +193,7 @@ TEST_F(Core, CompositionAndRenaming) {
     for (int i = 0; i < kMax; ++i) perm[i] = i;
     std::shuffle(perm.begin(), perm.begin() + n, rng);
     for (unsigned a = 0; a < (1u << n); ++a) {
-      unsigned b = 0; // f(b) where b_i = a_perm[i]
+      unsigned b = 0;  // f(b) where b_i = a_perm[i]
       for (int i = 0; i < n; ++i) b |= (a >> perm[i] & 1) << i;
       expect[a] = tf[b];
     }
@@ -233,8 +233,10 @@ TEST_F(Core, CofactorSupportCountsAndLiterals) {
     if (tf.any())
       for (int i = n - 1; i >= 0; --i) {
         const TT x = var_table(i, n);
-        if ((tf & ~x).none()) ess = m.bdd_and(m.ith_var(i), ess);
-        else if ((tf & x).none()) ess = m.bdd_and(ddcore::negate(m.ith_var(i)), ess);
+        if ((tf & ~x).none())
+          ess = m.bdd_and(m.ith_var(i), ess);
+        else if ((tf & x).none())
+          ess = m.bdd_and(ddcore::negate(m.ith_var(i)), ess);
       }
     EXPECT_EQ(m.essential(f), ess);
     // Classify support against a second function.
@@ -260,7 +262,7 @@ TEST_F(Core, MintermCountsStayExactOnFewSolutionsOverManyVariables) {
     every = k(m.bdd_and(every, m.ith_var(i)));
   }
   EXPECT_EQ(m.count_minterm(every, 64), 16.0);
-  EXPECT_EQ(m.count_minterm(ddcore::negate(any), 64), 16.0); // reached through a complement edge
+  EXPECT_EQ(m.count_minterm(ddcore::negate(any), 64), 16.0);  // reached through a complement edge
   EXPECT_EQ(m.count_minterm(any, 60), std::ldexp(1.0, 60) - 1);
   EXPECT_EQ(m.count_minterm(m.zero(), 10), 0.0);
   EXPECT_EQ(m.count_minterm(m.one(), 10), 1024.0);
@@ -282,7 +284,7 @@ TEST_F(Core, LiteralSetIntersectionAndSizes) {
   EXPECT_EQ(m.dag_size(m.one()), 1u);
   EXPECT_EQ(m.dag_size(x0), 2u);
   EXPECT_EQ(m.dag_size(ddcore::negate(b)), 5u);
-  EXPECT_EQ(m.dag_size(k(m.bdd_xor(x0, x1))), 3u); // complement edges share the x1 node
+  EXPECT_EQ(m.dag_size(k(m.bdd_xor(x0, x1))), 3u);  // complement edges share the x1 node
 }
 
 // Nearest point of c to x in the order's distance (the top variable weighs most).
@@ -313,8 +315,8 @@ TEST_F(Core, ConstrainAndRestrictByTheirIdentities) {
     const Edge res = k(m.restrict(f, c));
     const TT tr = table(m, res, n);
     EXPECT_EQ(tr & tc, tf & tc);
-    EXPECT_TRUE(((tf & tc) & ~tr).none());     // f and c <= restrict
-    EXPECT_TRUE((tr & ~(tf | (~tc & all))).none()); // restrict <= f or not c
+    EXPECT_TRUE(((tf & tc) & ~tr).none());           // f and c <= restrict
+    EXPECT_TRUE((tr & ~(tf | (~tc & all))).none());  // restrict <= f or not c
     // restrict never adds variables to f's support.
     EXPECT_TRUE(m.bdd_leq(m.support(res), m.support(f)) || m.support(res) == m.one() ||
                 m.literal_set_intersection(m.support(res), m.support(f)) == m.support(res));
@@ -382,14 +384,19 @@ TEST_F(Core, AddOperationsMatchTables) {
     }
     EXPECT_EQ(m.add_eval_const(m.one(), f), m.is_constant(f) ? f : ddcore::kNonConstant);
     const Edge ec = m.add_eval_const(c01, f);
-    if (!any) EXPECT_EQ(m.is_constant(f) ? f : m.plus_infinity(), ec);
-    else if (all_same) EXPECT_EQ(ec, m.add_const(seen));
-    else EXPECT_EQ(ec, ddcore::kNonConstant);
+    if (!any)
+      EXPECT_EQ(m.is_constant(f) ? f : m.plus_infinity(), ec);
+    else if (all_same)
+      EXPECT_EQ(ec, m.add_const(seen));
+    else
+      EXPECT_EQ(ec, ddcore::kNonConstant);
     std::set<double> ite_values;
     for (unsigned a = 0; a < (1u << n); ++a) ite_values.insert(tc[a] ? vf[a] : vg[a]);
     const Edge ic = m.add_ite_constant(c01, f, g);
-    if (ite_values.size() == 1) EXPECT_EQ(ic, m.add_const(*ite_values.begin()));
-    else EXPECT_EQ(ic, ddcore::kNonConstant);
+    if (ite_values.size() == 1)
+      EXPECT_EQ(ic, m.add_const(*ite_values.begin()));
+    else
+      EXPECT_EQ(ic, ddcore::kNonConstant);
     // Permuting an ADD.
     std::vector<int> perm(kMax);
     for (int i = 0; i < kMax; ++i) perm[i] = i;
@@ -438,9 +445,11 @@ TEST_F(Core, CubeWalkIsElseFirstAndCoversTheFunction) {
     EXPECT_EQ(got, c.cubes);
   }
   // ADD: paths to 0.0 skipped, leaves reported.
-  const Edge a = k(m.add_ite(m.add_ith_var(0), m.add_const(3), m.add_ite(m.add_ith_var(1), m.add_const(5), m.add_zero())));
+  const Edge a =
+      k(m.add_ite(m.add_ith_var(0), m.add_const(3), m.add_ite(m.add_ith_var(1), m.add_const(5), m.add_zero())));
   std::vector<std::pair<std::string, double>> got;
-  m.for_each_cube(a, [&](const std::vector<int>& cube, Edge leaf) { got.emplace_back(cube_text(cube, 3), m.value(leaf)); });
+  m.for_each_cube(
+      a, [&](const std::vector<int>& cube, Edge leaf) { got.emplace_back(cube_text(cube, 3), m.value(leaf)); });
   EXPECT_EQ(got, (std::vector<std::pair<std::string, double>>{{"01-", 5}, {"1--", 3}}));
   // Random functions: the cubes are disjoint and cover f.
   for (int round = 0; round < 10; ++round) {
@@ -483,23 +492,29 @@ TEST_F(Core, StressWithDroppedReferencesAndCollections) {
   for (int step = 0; step < 3000; ++step) {
     const Held a = pool[rng() % pool.size()], b = pool[rng() % pool.size()];
     switch (rng() % 5) {
-    case 0: hold(m.bdd_and(a.e, b.e), a.t & b.t); break;
-    case 1: hold(m.bdd_or(a.e, ddcore::negate(b.e)), a.t | (~b.t & all)); break;
-    case 2: hold(m.bdd_xor(a.e, b.e), a.t ^ b.t); break;
-    case 3: {
-      const unsigned vars = 1u << (rng() % n) | 1u << (rng() % n);
-      const Edge cube = positive_cube(m, vars, n);
-      hold(m.exist_abstract(a.e, cube), exists(a.t, vars, n));
-      break;
-    }
-    default: {
-      // Drop a random handle.
-      const std::size_t i = n + rng() % (pool.size() - n + 1);
-      if (i < pool.size()) {
-        m.deref(pool[i].e);
-        pool.erase(pool.begin() + static_cast<long>(i));
+      case 0:
+        hold(m.bdd_and(a.e, b.e), a.t & b.t);
+        break;
+      case 1:
+        hold(m.bdd_or(a.e, ddcore::negate(b.e)), a.t | (~b.t & all));
+        break;
+      case 2:
+        hold(m.bdd_xor(a.e, b.e), a.t ^ b.t);
+        break;
+      case 3: {
+        const unsigned vars = 1u << (rng() % n) | 1u << (rng() % n);
+        const Edge cube = positive_cube(m, vars, n);
+        hold(m.exist_abstract(a.e, cube), exists(a.t, vars, n));
+        break;
       }
-    }
+      default: {
+        // Drop a random handle.
+        const std::size_t i = n + rng() % (pool.size() - n + 1);
+        if (i < pool.size()) {
+          m.deref(pool[i].e);
+          pool.erase(pool.begin() + static_cast<long>(i));
+        }
+      }
     }
     if (step % 500 == 499) {
       m.collect();
@@ -540,4 +555,4 @@ TEST(CoreMemory, OperationsFailWithNullPastTheLimitAndTheManagerStaysSound) {
   EXPECT_NE(m.bdd_and(m.ith_var(0), m.ith_var(1)), ddcore::kNull);
 }
 
-} // namespace
+}  // namespace

@@ -70,7 +70,7 @@ inline std::string letter(int i) { return std::string(1, static_cast<char>('a' +
 // Every test leaves a manager that passes its self-check before and after a
 // collection.
 class Layer : public ::testing::Test {
-protected:
+ protected:
   std::mt19937 rng{2024};
   void SetUp() override {
     Dd::init_manager(512, 18);
@@ -85,4 +85,4 @@ protected:
   }
 };
 
-} // namespace ddtest
+}  // namespace ddtest

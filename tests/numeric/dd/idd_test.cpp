@@ -41,7 +41,7 @@ TEST_F(IddLayer, ConstantsAndInspection) {
   EXPECT_EQ(Idd::dval(x.dthen), 4);
   EXPECT_EQ(Idd::dval(x.delse), -1);
   EXPECT_EQ(Idd::nbleaves(f), 2);
-  EXPECT_EQ(Idd::nbleaves(Idd::ite(Bdd::ithvar(2), Idd::cst(4), Idd::cst(0))), 2); // the 0 leaf counts
+  EXPECT_EQ(Idd::nbleaves(Idd::ite(Bdd::ithvar(2), Idd::cst(4), Idd::cst(0))), 2);  // the 0 leaf counts
   EXPECT_TRUE(Idd::leaves(Idd::cst(0)).empty());
   EXPECT_EQ(Idd::leaves(Idd::ite(Bdd::ithvar(0), Idd::cst(3), Idd::cst(0))), std::vector<int>{3});
 }
@@ -61,7 +61,7 @@ TEST_F(IddLayer, OperatorTablesCountSeparately) {
   } catch (const Failure& e) {
     EXPECT_EQ(e.text(), "Idd.alloc_binop: maximum number of ops already allocated");
   }
-  Dd::init_manager(512, 18); // a new manager empties both tables
+  Dd::init_manager(512, 18);  // a new manager empties both tables
   EXPECT_EQ(Idd::alloc_binop([](int a, int b) { return a * b; }), 0);
   EXPECT_EQ(Idd::alloc_commbinop([](int a, int b) { return a * b; }), 0);
 }
@@ -97,8 +97,10 @@ TEST_F(IddLayer, AppliedOperatorsMatchTables) {
       EXPECT_EQ(ec, std::nullopt);
     }
     const std::optional<int> ic = Idd::is_ite_cst(c, f, g);
-    if (of_ite.size() == 1) EXPECT_EQ(ic, std::optional<int>(*of_ite.begin()));
-    else EXPECT_EQ(ic, std::nullopt);
+    if (of_ite.size() == 1)
+      EXPECT_EQ(ic, std::optional<int>(*of_ite.begin()));
+    else
+      EXPECT_EQ(ic, std::nullopt);
     // Renaming an integer diagram: exchange variables 0 and 3.
     const Idd::t p = Idd::permute({{0, 3}, {3, 0}}, f);
     for (unsigned a = 0; a < (1u << n); ++a) {
@@ -149,5 +151,5 @@ TEST_F(IddLayer, CubeWalksAndPrinters) {
   }
 }
 
-} // namespace
-} // namespace ddtest
+}  // namespace
+}  // namespace ddtest

@@ -101,7 +101,7 @@ TEST_F(ManagerLayer, GroupsNestOrFail) {
   Dd::group(2, 2, false);
   Dd::group(10, 4, false);
   try {
-    Dd::group(3, 4, false); // straddles the group 2..3
+    Dd::group(3, 4, false);  // straddles the group 2..3
     ADD_FAILURE() << "no failure";
   } catch (const Failure& e) {
     EXPECT_EQ(e.rendered(), "Failure(\"dd: _vorn_dd_group\")");
@@ -116,7 +116,7 @@ TEST_F(ManagerLayer, DroppedHandlesAreReleasedAtTheNextCollection) {
   {
     std::vector<Bdd::t> kept;
     for (int round = 0; round < 50; ++round) kept.push_back(from_table(random_table(rng, kMax), kMax));
-    std::vector<Bdd::t> copies = kept; // copies share the nodes
+    std::vector<Bdd::t> copies = kept;  // copies share the nodes
     kept.clear();
     Dd::manager().collect();
     EXPECT_GT(Dd::manager().live_nodes(), before);
@@ -141,5 +141,5 @@ TEST(ManagerDeath, CheckOfASoundManagerReturns) {
   SUCCEED();
 }
 
-} // namespace
-} // namespace ddtest
+}  // namespace
+}  // namespace ddtest

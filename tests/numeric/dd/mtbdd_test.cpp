@@ -36,15 +36,14 @@ TEST_F(MtbddLayer, LeavesGuardsAndLiftedOperators) {
   EXPECT_EQ(m.leaves(f), (std::vector<std::string>{"p", "q"}));
   EXPECT_TRUE(Dd::is_equal(m.guard(f, "q"), Bdd::dand(Bdd::dnot(a), b)));
   EXPECT_TRUE(Bdd::is_false(m.guard(f, "never")));
-  EXPECT_EQ(m.id_of_object("never"), 3); // registered by the guard
+  EXPECT_EQ(m.id_of_object("never"), 3);  // registered by the guard
   const auto guards = m.guards(f);
   ASSERT_EQ(guards.size(), 2u);
   EXPECT_TRUE(Dd::is_equal(guards[0].first, a));
   EXPECT_EQ(guards[1].second, "q");
   // Concatenation, whose result "none" (the default) disappears from leaf lists.
-  const int cat = m.alloc_binop([](const std::string& x, const std::string& y) {
-    return x == "p" && y == "p" ? std::string("none") : x + y;
-  });
+  const int cat = m.alloc_binop(
+      [](const std::string& x, const std::string& y) { return x == "p" && y == "p" ? std::string("none") : x + y; });
   const M::t g = Idd::ite(b, m.cst("p"), m.cst("r"));
   const M::t h = Idd::apply_binop(cat, f, g);
   std::vector<std::pair<std::string, std::string>> cubes;
@@ -53,8 +52,7 @@ TEST_F(MtbddLayer, LeavesGuardsAndLiftedOperators) {
         cubes.emplace_back(std::string{"01-"[c[0]], "01-"[c[1]]}, obj);
       },
       h);
-  EXPECT_EQ(cubes, (std::vector<std::pair<std::string, std::string>>{
-                       {"00", "noner"}, {"01", "qp"}, {"10", "pr"}}));
+  EXPECT_EQ(cubes, (std::vector<std::pair<std::string, std::string>>{{"00", "noner"}, {"01", "qp"}, {"10", "pr"}}));
   EXPECT_EQ(m.leaves(h), (std::vector<std::string>{"pr", "qp", "noner"}));
   EXPECT_EQ(m.is_eval_cst(h, Bdd::dand(a, Bdd::dnot(b))), std::optional<std::string>("pr"));
   EXPECT_EQ(m.is_eval_cst(h, Bdd::dnot(b)), std::nullopt);
@@ -115,5 +113,5 @@ TEST_F(MtbddLayer, PrintedForms) {
   }
 }
 
-} // namespace
-} // namespace ddtest
+}  // namespace
+}  // namespace ddtest

@@ -62,8 +62,7 @@ TEST_F(TolvexLayer, BddRestrictTerminalCases) {
       {"full care set, top-down", Bdd::tdrestrict(f, Bdd::dtrue()), f},
       {"care fixes x", Bdd::restrict(f, x), Bdd::dtrue()},
       {"care x and z: z quantified", Bdd::restrict(Bdd::dand(f, y), Bdd::dand(Bdd::dnot(x), z)), y},
-      {"top-down drops a variable the interval allows", Bdd::tdrestrict(Bdd::dand(x, y), Bdd::dor(x, Bdd::dnot(y))),
-       y},
+      {"top-down drops a variable the interval allows", Bdd::tdrestrict(Bdd::dand(x, y), Bdd::dor(x, Bdd::dnot(y))), y},
   };
   for (const Case& c : cases) EXPECT_TRUE(Dd::is_equal(c.got, c.expect)) << c.what;
 }
@@ -103,9 +102,9 @@ TEST_F(TolvexLayer, AddRestrictCases) {
     Idd::t (*op)(const Idd::t&, const Bdd::t&);
     const char* text;
   };
-  for (const Case& c : {Case{&Idd::restrict, "The function Tolvex_addRestrict = extern _vorn_add_restrict returned NULL"},
-                        Case{&Idd::tdrestrict,
-                             "The function Tolvex_addTDRestrict = extern _vorn_add_tdrestrict returned NULL"}}) {
+  for (const Case& c :
+       {Case{&Idd::restrict, "The function Tolvex_addRestrict = extern _vorn_add_restrict returned NULL"},
+        Case{&Idd::tdrestrict, "The function Tolvex_addTDRestrict = extern _vorn_add_tdrestrict returned NULL"}}) {
     try {
       c.op(f, Bdd::dfalse());
       ADD_FAILURE() << "no failure";
@@ -138,7 +137,7 @@ TEST_F(TolvexLayer, AddIteUnderABddCondition) {
     const Idd::t f = idd_from(vf, n), g = idd_from(vg, n);
     const Bdd::t c = from_table(tc, n);
     for (const auto& [r, with_g] : {std::pair{Idd::ite(c, f, g), true}, std::pair{Idd::ite(c, f, Idd::cst(0)), false},
-                                   std::pair{Idd::ite(Bdd::dnot(c), Idd::cst(0), f), false}}) {
+                                    std::pair{Idd::ite(Bdd::dnot(c), Idd::cst(0), f), false}}) {
       for (unsigned a = 0; a < (1u << n); ++a) EXPECT_EQ(eval(r, a), tc[a] ? vf[a] : with_g ? vg[a] : 0);
       EXPECT_FALSE(ddcore::is_complemented(r.edge()));
     }
@@ -180,5 +179,5 @@ TEST_F(TolvexLayer, GuardsLeavesAndOccurrence) {
   EXPECT_EQ(Idd::leaves(Idd::ite(Bdd::ithvar(0), Idd::cst(3), Idd::cst(0))), std::vector<int>{3});
 }
 
-} // namespace
-} // namespace ddtest
+}  // namespace
+}  // namespace ddtest

@@ -31,8 +31,9 @@ TEST(FormatConversions, EveryConversion) {
                     std::make_pair(2, std::string("y"))),
        "(1,x) and (2,y)"},
       {fmt::sprintf("<%t>", [](Formatter& f) { fmt::fprintf(f, "%s", "inside"); }), "<inside>"},
-      {fmt::sprintf("%a", [](Formatter& f, const std::vector<int>& v) { fmt::fprintf(f, "%i", int(v.size())); },
-                    std::vector<int>{1, 2, 3}),
+      {fmt::sprintf(
+           "%a", [](Formatter& f, const std::vector<int>& v) { fmt::fprintf(f, "%i", int(v.size())); },
+           std::vector<int>{1, 2, 3}),
        "3"},
       {fmt::sprintf("@[<hov 2>%s@ %s@]@.", "a", "b"), "a b\n"},
   };
@@ -62,8 +63,6 @@ TEST(FormatConversions, StreamFormatterWritesThroughTheStream) {
   EXPECT_EQ(text, "aaa bbb\nccc\nx\ny");
 }
 
-TEST(FormatConversions, StandardFormatterHasMarginEighty) {
-  EXPECT_EQ(fmt::std_formatter().margin(), 80);
-}
+TEST(FormatConversions, StandardFormatterHasMarginEighty) { EXPECT_EQ(fmt::std_formatter().margin(), 80); }
 
-} // namespace
+}  // namespace

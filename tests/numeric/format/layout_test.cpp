@@ -29,10 +29,8 @@ TEST(FormatLayout, BoxKinds) {
       {"v breaks although it fits", 80, [](Formatter& f) { fmt::fprintf(f, "@[<v>a@ b@ c@]"); }, "a\nb\nc"},
       {"v indents from its column", 80, [](Formatter& f) { fmt::fprintf(f, "x@[<v 2>a@ b@]"); }, "xa\n   b"},
       {"hv that fits", 20, [](Formatter& f) { fmt::fprintf(f, "@[<hv>aaa@ bbb@ ccc@]"); }, "aaa bbb ccc"},
-      {"hv that does not fit", 10, [](Formatter& f) { fmt::fprintf(f, "@[<hv>aaa@ bbb@ ccc@]"); },
-       "aaa\nbbb\nccc"},
-      {"hov packs", 10, [](Formatter& f) { fmt::fprintf(f, "@[<hov>aaa@ bbb@ ccc@ ddd@]"); },
-       "aaa bbb\nccc ddd"},
+      {"hv that does not fit", 10, [](Formatter& f) { fmt::fprintf(f, "@[<hv>aaa@ bbb@ ccc@]"); }, "aaa\nbbb\nccc"},
+      {"hov packs", 10, [](Formatter& f) { fmt::fprintf(f, "@[<hov>aaa@ bbb@ ccc@ ddd@]"); }, "aaa bbb\nccc ddd"},
       {"hov indents continuation lines", 10, [](Formatter& f) { fmt::fprintf(f, "@[<hov 2>aaa@ bbb@ ccc@ ddd@]"); },
        "aaa bbb\n  ccc ddd"},
       {"a line may reach the margin", 7, [](Formatter& f) { fmt::fprintf(f, "@[<hov>aaa@ bbb@]"); }, "aaa bbb"},
@@ -44,8 +42,7 @@ TEST(FormatLayout, BoxKinds) {
       // After the inner list has broken at column 2, the outer default box
       // breaks back to column 1 although "6]" would fit; a packing box does not.
       {"default box breaks to go left", 10,
-       [](Formatter& f) { fmt::fprintf(f, "@[<1>[1;@ @[<1>[2;@ 3;@ 4;@ 5]@];@ 6]@]"); },
-       "[1;\n [2; 3; 4;\n  5];\n 6]"},
+       [](Formatter& f) { fmt::fprintf(f, "@[<1>[1;@ @[<1>[2;@ 3;@ 4;@ 5]@];@ 6]@]"); }, "[1;\n [2; 3; 4;\n  5];\n 6]"},
       {"packing box stays right", 10,
        [](Formatter& f) { fmt::fprintf(f, "@[<hov 1>[1;@ @[<hov 1>[2;@ 3;@ 4;@ 5]@];@ 6]@]"); },
        "[1;\n [2; 3; 4;\n  5]; 6]"},
@@ -68,13 +65,12 @@ TEST(FormatLayout, BoxKinds) {
 
 TEST(FormatLayout, NestingNewlinesAndFlushes) {
   const Case cases[] = {
-      {"indentation after text and a newline", 80,
-       [](Formatter& f) { fmt::fprintf(f, "- x@.  @[<v>a@ b@]@."); }, "- x\n  a\n  b\n"},
+      {"indentation after text and a newline", 80, [](Formatter& f) { fmt::fprintf(f, "- x@.  @[<v>a@ b@]@."); },
+       "- x\n  a\n  b\n"},
       {"@. closes every box", 80, [](Formatter& f) { fmt::fprintf(f, "@[<v>@[<v>a@ b@.c@ d"); }, "a\nb\nc d"},
       {"a close without open box is ignored", 80, [](Formatter& f) { fmt::fprintf(f, "a@]b@[<v>c@ d@]@]@ e"); },
        "abc\n  d e"},
-      {"a close after @. is ignored", 80, [](Formatter& f) { fmt::fprintf(f, "@[<v>a@ b@.@]c@ d"); },
-       "a\nb\nc d"},
+      {"a close after @. is ignored", 80, [](Formatter& f) { fmt::fprintf(f, "@[<v>a@ b@.@]c@ d"); }, "a\nb\nc d"},
       {"a flush keeps the boxes open", 80, [](Formatter& f) { fmt::fprintf(f, "@[<v>a@?@ b@]"); }, "a\nb"},
       {"a flush decides a pending hint with what it knows", 10,
        [](Formatter& f) { fmt::fprintf(f, "@[<hov>aaa@ bbb@?ccccccc@]"); }, "aaa bbbccccccc"},
@@ -85,8 +81,8 @@ TEST(FormatLayout, NestingNewlinesAndFlushes) {
          fmt::fprintf(f, "@]@.");
        },
        "(1,2)(1,3)\n(1,4)(1,5)\n"},
-      {"a box left open at the end is measured as it is", 10,
-       [](Formatter& f) { fmt::fprintf(f, "@[<hv>a@ b"); }, "a b"},
+      {"a box left open at the end is measured as it is", 10, [](Formatter& f) { fmt::fprintf(f, "@[<hv>a@ b"); },
+       "a b"},
       {"hints as in a set printer", 8,
        [](Formatter& f) {
          fmt::fprintf(f, "@[<1>[");
@@ -104,8 +100,7 @@ TEST(FormatLayout, NestingNewlinesAndFlushes) {
        },
        "aaaaaaaaaax\n      y"},
       {"one Latin-1 byte is one column", 10,
-       [](Formatter& f) { fmt::fprintf(f, "@[<hov>\xe9\xe9\xe9\xe9\xe9@ abcd@ e@]"); },
-       "\xe9\xe9\xe9\xe9\xe9 abcd\ne"},
+       [](Formatter& f) { fmt::fprintf(f, "@[<hov>\xe9\xe9\xe9\xe9\xe9@ abcd@ e@]"); }, "\xe9\xe9\xe9\xe9\xe9 abcd\ne"},
       {"the graph printer's shape", 30,
        [](Formatter& f) {
          fmt::fprintf(f, "[ @[<hv>");
@@ -125,4 +120,4 @@ TEST(FormatLayout, NestingNewlinesAndFlushes) {
   for (const Case& c : cases) EXPECT_EQ(lay_out(c), c.expected) << c.name;
 }
 
-} // namespace
+}  // namespace

@@ -31,35 +31,35 @@ std::vector<Tok> random_tokens(std::mt19937& rng) {
   const BoxKind kinds[] = {BoxKind::h, BoxKind::v, BoxKind::hv, BoxKind::hov, BoxKind::b};
   for (int i = 0; i < n; ++i) {
     switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
-    case 0:
-    case 1: {
-      Tok t(Tok::word);
-      t.text = std::string(std::uniform_int_distribution<std::size_t>(1, 6)(rng), char('a' + i % 26));
-      out.push_back(t);
-      break;
-    }
-    case 2:
-    case 3: {
-      Tok t(Tok::brk);
-      t.width = std::uniform_int_distribution<int>(0, 2)(rng);
-      t.offset = std::uniform_int_distribution<int>(0, 3)(rng);
-      out.push_back(t);
-      break;
-    }
-    case 4: {
-      Tok t(Tok::open);
-      t.kind = kinds[std::uniform_int_distribution<int>(0, 4)(rng)];
-      t.offset = std::uniform_int_distribution<int>(0, 3)(rng);
-      out.push_back(t);
-      ++depth;
-      break;
-    }
-    case 5:
-      if (depth > 0) {
-        out.push_back(Tok(Tok::close));
-        --depth;
+      case 0:
+      case 1: {
+        Tok t(Tok::word);
+        t.text = std::string(std::uniform_int_distribution<std::size_t>(1, 6)(rng), char('a' + i % 26));
+        out.push_back(t);
+        break;
       }
-      break;
+      case 2:
+      case 3: {
+        Tok t(Tok::brk);
+        t.width = std::uniform_int_distribution<int>(0, 2)(rng);
+        t.offset = std::uniform_int_distribution<int>(0, 3)(rng);
+        out.push_back(t);
+        break;
+      }
+      case 4: {
+        Tok t(Tok::open);
+        t.kind = kinds[std::uniform_int_distribution<int>(0, 4)(rng)];
+        t.offset = std::uniform_int_distribution<int>(0, 3)(rng);
+        out.push_back(t);
+        ++depth;
+        break;
+      }
+      case 5:
+        if (depth > 0) {
+          out.push_back(Tok(Tok::close));
+          --depth;
+        }
+        break;
     }
   }
   for (; depth > 0; --depth) out.push_back(Tok(Tok::close));
@@ -109,38 +109,48 @@ std::string reference_layout(std::vector<Tok> toks, int margin, int max_indent) 
   for (const Tok& t : toks) {
     const int space = margin - column;
     switch (t.type) {
-    case Tok::word:
-      out += t.text;
-      column += int(t.text.size());
-      line_empty = false;
-      break;
-    case Tok::open:
-      boxes.push_back({t.kind, t.kind != BoxKind::v && t.size <= space, column + t.offset});
-      break;
-    case Tok::close:
-      boxes.pop_back();
-      break;
-    case Tok::brk: {
-      const Box& b = boxes.back();
-      const int target = std::min(b.indent + t.offset, max_indent);
-      bool breaks = false;
-      switch (b.kind) {
-      case BoxKind::h: breaks = false; break;
-      case BoxKind::v: breaks = true; break;
-      case BoxKind::hv: breaks = !b.fits; break;
-      case BoxKind::hov: breaks = !b.fits && !line_empty && t.size > space; break;
-      case BoxKind::b: breaks = !b.fits && !line_empty && (t.size > space || line_indent > target); break;
+      case Tok::word:
+        out += t.text;
+        column += int(t.text.size());
+        line_empty = false;
+        break;
+      case Tok::open:
+        boxes.push_back({t.kind, t.kind != BoxKind::v && t.size <= space, column + t.offset});
+        break;
+      case Tok::close:
+        boxes.pop_back();
+        break;
+      case Tok::brk: {
+        const Box& b = boxes.back();
+        const int target = std::min(b.indent + t.offset, max_indent);
+        bool breaks = false;
+        switch (b.kind) {
+          case BoxKind::h:
+            breaks = false;
+            break;
+          case BoxKind::v:
+            breaks = true;
+            break;
+          case BoxKind::hv:
+            breaks = !b.fits;
+            break;
+          case BoxKind::hov:
+            breaks = !b.fits && !line_empty && t.size > space;
+            break;
+          case BoxKind::b:
+            breaks = !b.fits && !line_empty && (t.size > space || line_indent > target);
+            break;
+        }
+        if (breaks) {
+          out += "\n" + std::string(target, ' ');
+          column = line_indent = target;
+          line_empty = true;
+        } else {
+          out += std::string(t.width, ' ');
+          column += t.width;
+        }
+        break;
       }
-      if (breaks) {
-        out += "\n" + std::string(target, ' ');
-        column = line_indent = target;
-        line_empty = true;
-      } else {
-        out += std::string(t.width, ' ');
-        column += t.width;
-      }
-      break;
-    }
     }
   }
   return out;
@@ -150,10 +160,18 @@ std::string streamed_layout(const std::vector<Tok>& toks, int margin) {
   Formatter f(margin);
   for (const Tok& t : toks) {
     switch (t.type) {
-    case Tok::word: f.print_string(t.text); break;
-    case Tok::brk: f.print_break(t.width, t.offset); break;
-    case Tok::open: f.open_box(t.kind, t.offset); break;
-    case Tok::close: f.close_box(); break;
+      case Tok::word:
+        f.print_string(t.text);
+        break;
+      case Tok::brk:
+        f.print_break(t.width, t.offset);
+        break;
+      case Tok::open:
+        f.open_box(t.kind, t.offset);
+        break;
+      case Tok::close:
+        f.close_box();
+        break;
     }
   }
   return f.str();
@@ -170,4 +188,4 @@ TEST(FormatReference, StreamingLayoutAgreesWithDirectLayout) {
   }
 }
 
-} // namespace
+}  // namespace

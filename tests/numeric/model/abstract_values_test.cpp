@@ -37,4 +37,4 @@ TEST(AbstractValues, PrinterWithinTheSizeLimit) {
   EXPECT_EQ(show(Etat::print, e), "b, (0 eqs, 2 ineqs, 1 lines, 2 rays)");
 }
 
-} // namespace
+}  // namespace

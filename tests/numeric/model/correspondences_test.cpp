@@ -34,9 +34,8 @@ TEST(Correspondences, ColumnsAndNamesInBothModes) {
     EXPECT_EQ(t.input_lines.get(0, d + 5), 1);
     EXPECT_EQ(t.input_lines.get(1, d + 6), 1);
     EXPECT_EQ(t.input_lines.get(1, d + 5), 0);
-    EXPECT_EQ(show(NCorresp::print),
-              strict ? "Numeric corresp [(3,x); (4,y); (5,r); (6,s); (7,k); (8,u); (9,v)] "
-                     : "Numeric corresp [(2,x); (3,y); (4,r); (5,s); (6,k); (7,u); (8,v)] ");
+    EXPECT_EQ(show(NCorresp::print), strict ? "Numeric corresp [(3,x); (4,y); (5,r); (6,s); (7,k); (8,u); (9,v)] "
+                                            : "Numeric corresp [(2,x); (3,y); (4,r); (5,s); (6,k); (7,u); (8,v)] ");
   }
 }
 
@@ -67,15 +66,9 @@ struct Registration {
 
 TEST(Correspondences, IntegerComparisonsAreExactInBothModes) {
   const std::vector<Registration> cases = {
-      {"x > 0", {"x>=1"}, false},
-      {"x >= 1", {"x>=1"}, false},
-      {"x <= 0", {"x>=1"}, true},
-      {"x < 1", {"x>=1"}, true},
-      {"2 * x - 2 >= 0", {"x>=1"}, false},
-      {"0 - x > 0 - 3", {"x>=3"}, true},
-      {"x > y", {"x>=y+1"}, false},
-      {"2 * x > 1", {"x>=1"}, false},
-      {"x + u >= 4", {"x+u>=4"}, false},
+      {"x > 0", {"x>=1"}, false},   {"x >= 1", {"x>=1"}, false},         {"x <= 0", {"x>=1"}, true},
+      {"x < 1", {"x>=1"}, true},    {"2 * x - 2 >= 0", {"x>=1"}, false}, {"0 - x > 0 - 3", {"x>=3"}, true},
+      {"x > y", {"x>=y+1"}, false}, {"2 * x > 1", {"x>=1"}, false},      {"x + u >= 4", {"x+u>=4"}, false},
   };
   for (bool strict : {false, true}) {
     for (const Registration& c : cases) {
@@ -90,8 +83,8 @@ TEST(Correspondences, IntegerComparisonsAreExactInBothModes) {
 }
 
 TEST(Correspondences, ConstantComparisonsRegisterNothing) {
-  const std::vector<std::pair<const char*, bool>> cases = {
-      {"3 > 2", true}, {"2 > 3", false}, {"0 >= 0", true}, {"0 > 0", false}, {"x - x >= 0", true}, {"1 = 1", true}};
+  const std::vector<std::pair<const char*, bool>> cases = {{"3 > 2", true},  {"2 > 3", false},     {"0 >= 0", true},
+                                                           {"0 > 0", false}, {"x - x >= 0", true}, {"1 = 1", true}};
   for (bool strict : {false, true}) {
     for (const auto& [condition, expected] : cases) {
       SCOPED_TRACE(condition);
@@ -106,7 +99,8 @@ TEST(Correspondences, RealComparisonsNeedTheStrictMode) {
   load(kDecls, false);
   EXPECT_EQ(failure_of([] { cond("r >= s + 1"); }),
             "CCorresp.bdd_of_ineq: non integer vectors requires strict inequalities");
-  EXPECT_EQ(failure_of([] { cond("k > 1"); }), "CCorresp.bdd_of_ineq: non integer vectors requires strict inequalities");
+  EXPECT_EQ(failure_of([] { cond("k > 1"); }),
+            "CCorresp.bdd_of_ineq: non integer vectors requires strict inequalities");
 
   load(kDecls, true);
   const Bdd::t gt = cond("r > 0");
@@ -169,11 +163,12 @@ TEST(Correspondences, PartitionSortsAndGroupsParallelConstraints) {
   CCorresp::finalise();
   EXPECT_EQ(CCorresp::table.input_cont_support, (std::vector<int>{4}));
   EXPECT_EQ(CCorresp::table.state_cont_support, (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_TRUE(CCorresp::is_input_constraint(4) && CCorresp::is_state_constraint(0) && !CCorresp::is_constraint_index(5));
+  EXPECT_TRUE(CCorresp::is_input_constraint(4) && CCorresp::is_state_constraint(0) &&
+              !CCorresp::is_constraint_index(5));
   EXPECT_EQ(show(CCorresp::print),
             "- Contraintes:\n    Liste: [(0,y>=0,y+1<=0); (1,x>=2,x<=1); (2,x>=1,x<=0); (3,x>=0,x+1<=0); "
             "(4,x+u>=0,x+u+1<=0)\n    Partition: [(0,0,0); (1,1,3); (2,1,3); (3,1,3); (4,4,4)\n"
             "    supp_of_id: [id(0) -> 0; id(1) -> 1^2^3; id(2) -> 1^2^3; id(3) -> 1^2^3; id(4) -> 4\n");
 }
 
-} // namespace
+}  // namespace

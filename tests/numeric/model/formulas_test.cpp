@@ -54,7 +54,8 @@ TEST(Formulas, NormalisationCutsEmptyPathsAndExtendsTheCareSet) {
     const Bdd::t f = cond(formula);
     const Bdd::t expected = cond(normal);
     const Bdd::t n = Formule::normalise_bdd(f);
-    EXPECT_TRUE(Dd::is_equal(Bdd::restrict(n, Semantique::cells.careset), Bdd::restrict(expected, Semantique::cells.careset)));
+    EXPECT_TRUE(
+        Dd::is_equal(Bdd::restrict(n, Semantique::cells.careset), Bdd::restrict(expected, Semantique::cells.careset)));
     // The normal form agrees with the formula wherever the care set holds.
     EXPECT_TRUE(Bdd::is_leq(Bdd::dand(Semantique::cells.careset, n), f));
     EXPECT_TRUE(Bdd::is_leq(Bdd::dand(Semantique::cells.careset, f), n));
@@ -97,4 +98,4 @@ TEST(Formulas, PartitionOfAFormula) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -15,10 +15,14 @@ namespace {
 
 std::string name_of(const Lexeme& l) {
   switch (l.token) {
-  case Token::Int: return "INT(" + std::to_string(l.value) + ")";
-  case Token::Ident: return "ID(" + l.text + ")";
-  case Token::End: return "END";
-  default: return std::to_string(static_cast<int>(l.token));
+    case Token::Int:
+      return "INT(" + std::to_string(l.value) + ")";
+    case Token::Ident:
+      return "ID(" + l.text + ")";
+    case Token::End:
+      return "END";
+    default:
+      return std::to_string(static_cast<int>(l.token));
   }
 }
 
@@ -99,15 +103,11 @@ TEST(TaLexer, EndOfInputRepeats) {
 TEST(TaLexer, LinesAndLineStarts) {
   struct Case {
     const char* input;
-    const char* trace; // "line/line_start" after each token, END included
+    const char* trace;  // "line/line_start" after each token, END included
   };
   const Case cases[] = {
-      {"a b", "1/1 1/1 1/1"},
-      {"a\n  b c", "1/1 2/4 2/4 2/4"},
-      {"a\n\n\nb", "1/1 4/4 4/4"},
-      {"\n\n\nx", "4/3 4/3"},
-      {"a\n", "1/1 2/2"},
-      {"a\n \t\n  x", "1/1 3/7 3/7"},
+      {"a b", "1/1 1/1 1/1"}, {"a\n  b c", "1/1 2/4 2/4 2/4"}, {"a\n\n\nb", "1/1 4/4 4/4"}, {"\n\n\nx", "4/3 4/3"},
+      {"a\n", "1/1 2/2"},     {"a\n \t\n  x", "1/1 3/7 3/7"},
   };
   for (const Case& c : cases) {
     Lexer lexer(c.input);
@@ -162,4 +162,4 @@ TEST(TaLexer, LiteralAboveTheLargestIsAFailure) {
   }
 }
 
-} // namespace
+}  // namespace

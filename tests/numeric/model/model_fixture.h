@@ -111,4 +111,4 @@ std::string failure_of(F body) {
   return "";
 }
 
-} // namespace model_test
+}  // namespace model_test

@@ -106,10 +106,10 @@ struct Reference {
       if (p == 0 || p < min) return left;
       ++pos;
       if (p == 2) {
-        left = binary(op, left, expr(2)); // right associative
+        left = binary(op, left, expr(2));  // right associative
       } else if (p == 6) {
         left = binary(op, left, expr(7));
-        if (level(peek()) == 6) throw 0; // non-associative
+        if (level(peek()) == 6) throw 0;  // non-associative
       } else {
         left = binary(op, left, expr(p + 1));
       }
@@ -130,42 +130,51 @@ struct Reference {
 // A random expression as a token list; parentheses are rare so that most
 // structure comes from the precedence rules alone.
 void generate(std::mt19937& rng, int depth, std::vector<std::string>& out) {
-  static const char* const binaries[] = {"=>", "or", "and", "=", "eq", "<>", "xor", ">=", ">",
-                                         "<=", "<",  "+",  "-",   "*", "/"};
+  static const char* const binaries[] = {
+      "=>", "or", "and", "=", "eq", "<>", "xor", ">=", ">", "<=", "<", "+", "-", "*", "/"};
   static const char* const atoms[] = {"a", "b", "c", "1", "2"};
   const int choice = depth <= 0 ? 0 : static_cast<int>(rng() % 10);
   switch (choice) {
-  case 0: case 1: out.push_back(atoms[rng() % 5]); break;
-  case 2: out.push_back("not"); generate(rng, depth - 1, out); break;
-  case 3: out.push_back("-"); generate(rng, depth - 1, out); break;
-  case 4:
-    out.push_back("if");
-    generate(rng, depth - 1, out);
-    out.push_back("then");
-    generate(rng, depth - 1, out);
-    out.push_back("else");
-    generate(rng, depth - 1, out);
-    break;
-  case 5:
-    if (rng() % 3 == 0) {
-      out.push_back("(");
+    case 0:
+    case 1:
+      out.push_back(atoms[rng() % 5]);
+      break;
+    case 2:
+      out.push_back("not");
       generate(rng, depth - 1, out);
-      out.push_back(")");
-    } else {
-      out.push_back("#");
-      out.push_back("(");
+      break;
+    case 3:
+      out.push_back("-");
       generate(rng, depth - 1, out);
-      while (rng() % 2) {
-        out.push_back(",");
+      break;
+    case 4:
+      out.push_back("if");
+      generate(rng, depth - 1, out);
+      out.push_back("then");
+      generate(rng, depth - 1, out);
+      out.push_back("else");
+      generate(rng, depth - 1, out);
+      break;
+    case 5:
+      if (rng() % 3 == 0) {
+        out.push_back("(");
         generate(rng, depth - 1, out);
+        out.push_back(")");
+      } else {
+        out.push_back("#");
+        out.push_back("(");
+        generate(rng, depth - 1, out);
+        while (rng() % 2) {
+          out.push_back(",");
+          generate(rng, depth - 1, out);
+        }
+        out.push_back(")");
       }
-      out.push_back(")");
-    }
-    break;
-  default:
-    generate(rng, depth - 1, out);
-    out.push_back(binaries[rng() % 15]);
-    generate(rng, depth - 1, out);
+      break;
+    default:
+      generate(rng, depth - 1, out);
+      out.push_back(binaries[rng() % 15]);
+      generate(rng, depth - 1, out);
   }
 }
 
@@ -193,4 +202,4 @@ TEST(TaParserCrossCheck, RandomExpressionsAgreeWithPrecedenceClimbing) {
   EXPECT_GT(rejected, 100);
 }
 
-} // namespace
+}  // namespace

@@ -223,4 +223,4 @@ TEST(TaParser, NestingLimit) {
   EXPECT_THROW(parse_program(wide), numeric::Failure);
 }
 
-} // namespace
+}  // namespace

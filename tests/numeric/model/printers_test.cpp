@@ -46,14 +46,9 @@ TEST(Printers, TextFormsOfRows) {
   // Each row: coefficients (kind or denominator, constant, x, y) and the
   // constraint and expression texts.
   const std::vector<std::tuple<std::vector<long>, const char*, const char*>> cases = {
-      {{1, -3, 1, 0}, "x>=3", "x-3"},
-      {{1, 3, -1, 0}, "x<=3", "-1x+3"},
-      {{0, 0, 1, -1}, "x=y", "0"},
-      {{1, 1, 0, 0}, "1>=0", "1"},
-      {{1, 0, -1, -1}, "x+y<=0", "-1x-1y"},
-      {{3, 1, 2, 0}, "2x+1>=0", "(2x+1)/3"},
-      {{1, 0, 0, 0}, "0", "0"},
-      {{1, -4, 2, -3}, "2x>=3y+4", "2x-3y-4"},
+      {{1, -3, 1, 0}, "x>=3", "x-3"}, {{1, 3, -1, 0}, "x<=3", "-1x+3"},        {{0, 0, 1, -1}, "x=y", "0"},
+      {{1, 1, 0, 0}, "1>=0", "1"},    {{1, 0, -1, -1}, "x+y<=0", "-1x-1y"},    {{3, 1, 2, 0}, "2x+1>=0", "(2x+1)/3"},
+      {{1, 0, 0, 0}, "0", "0"},       {{1, -4, 2, -3}, "2x>=3y+4", "2x-3y-4"},
   };
   for (const auto& [coefficients, constraint, expression] : cases) {
     const polyhedra::Vector v = row(coefficients);
@@ -66,7 +61,9 @@ TEST(Printers, TextFormsOfRows) {
   const std::vector<std::pair<std::vector<long>, const char*>> strict = {
       {{1, 0, 1, 0}, "$>=0"}, {{1, 1, -1, 0}, "1>0"}, {{1, 0, -1, 1}, "x>0"}, {{1, 2, -1, -1}, "x<2"}};
   for (const auto& [coefficients, text] : strict) EXPECT_EQ(Impression::constraint_text(row(coefficients)), text);
-  EXPECT_EQ(failure_of([] { Impression::constraint_text(row({1, 0, 2, 0})); }),
+  EXPECT_EQ(failure_of([] {
+              Impression::constraint_text(row({1, 0, 2, 0}));
+            }),
             "Vector._to_constraint: anomaly, constraint 2$ >= 0 !");
 }
 
@@ -83,4 +80,4 @@ TEST(Printers, NoNumericVariable) {
   EXPECT_TRUE(Dd::is_equal(Calcul::cubes.state_vars, Bdd::ithvar(300)));
 }
 
-} // namespace
+}  // namespace

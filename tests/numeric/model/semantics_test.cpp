@@ -7,9 +7,15 @@ using namespace model_test;
 namespace {
 
 TEST(Transitions, IdentityTests) {
-  const std::vector<std::pair<const char*, bool>> numeric = {
-      {"x", true}, {"x + 0", true}, {"2 * x / 2", true}, {"x / 2", false}, {"2 * x", false},
-      {"x + 1", false}, {"y", false}, {"if b then x else x", true}, {"if b then x else x + 1", false}};
+  const std::vector<std::pair<const char*, bool>> numeric = {{"x", true},
+                                                             {"x + 0", true},
+                                                             {"2 * x / 2", true},
+                                                             {"x / 2", false},
+                                                             {"2 * x", false},
+                                                             {"x + 1", false},
+                                                             {"y", false},
+                                                             {"if b then x else x", true},
+                                                             {"if b then x else x + 1", false}};
   for (const auto& [expression, identity] : numeric) {
     SCOPED_TRACE(expression);
     load(kDecls);
@@ -23,9 +29,13 @@ TEST(Transitions, IdentityTests) {
     load(kDecls);
     EXPECT_EQ(Transition::is_affectation_identity({true, 300}, {true, cond(expression)}), identity);
   }
-  EXPECT_EQ(failure_of([] { Transition::is_affectation_identity({true, 300}, {false, value("x")}); }),
+  EXPECT_EQ(failure_of([] {
+              Transition::is_affectation_identity({true, 300}, {false, value("x")});
+            }),
             "commun: Transition.is_affectation_identity");
-  EXPECT_EQ(failure_of([] { Transition::is_affectation_identity({false, 2}, {true, Bdd::dtrue()}); }),
+  EXPECT_EQ(failure_of([] {
+              Transition::is_affectation_identity({false, 2}, {true, Bdd::dtrue()});
+            }),
             "commun: Transition.is_affectation_identity");
 }
 
@@ -38,7 +48,9 @@ TEST(Transitions, LookupCofactorAndRestriction) {
   EXPECT_TRUE(Dd::is_equal(Transition::affectation_of_id({true, 300}, assigns).diagram,
                            Bdd::dand(Bdd::ithvar(302), Bdd::ithvar(304))));
   EXPECT_EQ(Idd::nbleaves(Transition::affectation_of_id({false, x}, assigns).diagram), 2);
-  EXPECT_EQ(failure_of([&] { Transition::affectation_of_id({true, 302}, assigns); }),
+  EXPECT_EQ(failure_of([&] {
+              Transition::affectation_of_id({true, 302}, assigns);
+            }),
             "commun: Transition.affectation_of_id");
   const auto cofactored = Transition::cofactor(assigns, Bdd::ithvar(302));
   EXPECT_TRUE(Dd::is_equal(cofactored[0].value.diagram, Bdd::ithvar(304)));
@@ -85,4 +97,4 @@ TEST(Semantics, RenamingFollowsTheSortedConstraints) {
   EXPECT_TRUE(Dd::is_equal(Semantique::cells.careset, Bdd::imply(Bdd::ithvar(1), Bdd::ithvar(2))));
 }
 
-} // namespace
+}  // namespace

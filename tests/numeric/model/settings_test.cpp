@@ -31,9 +31,9 @@ std::string cells(const Settings& s) {
     << static_cast<int>(s.simpl_refine) << " widening=" << b(s.widening_dynamic) << b(s.widening_param)
     << s.widening_first << s.widening_descend << " div=" << b(s.div_atom) << b(s.div_bool) << b(s.div_combine)
     << b(s.div_numeric) << b(s.div_secours) << " seq=" << b(s.seq_bool) << b(s.seq_exact) << b(s.seq_num)
-    << b(s.seq_simple) << b(s.seq_vec) << " show=" << b(s.show_assertion) << b(s.show_division)
-    << b(s.show_postpre) << b(s.show_refinement) << b(s.show_sequence) << " stat=" << b(s.stat)
-    << " struct=" << b(s.auto_struct) << b(s.seq_struct) << " file=" << s.input_file;
+    << b(s.seq_simple) << b(s.seq_vec) << " show=" << b(s.show_assertion) << b(s.show_division) << b(s.show_postpre)
+    << b(s.show_refinement) << b(s.show_sequence) << " stat=" << b(s.stat) << " struct=" << b(s.auto_struct)
+    << b(s.seq_struct) << " file=" << s.input_file;
   return o.str();
 }
 
@@ -79,25 +79,37 @@ TEST(Settings, Defaults) {
 
 TEST(Settings, FlagsAndLetters) {
   const CellCase cases[] = {
-      {"-strict f.ta", "strict=1 bdd=000000 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file=f.ta"},
+      {"-strict f.ta",
+       "strict=1 bdd=000000 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file=f.ta"},
       {"-bdd 1", "strict=0 bdd=100000 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
       {"-bdd 21", "strict=0 bdd=110000 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
       {"-bdd 3", "strict=0 bdd=111000 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
       {"-bdd mps", "strict=0 bdd=000111 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
-      {"-bdd m -bdd p", "strict=0 bdd=000110 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
-      {"-simpl s2r1", "strict=0 bdd=000000 simpl=21 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
-      {"-simpl r2 -simpl s1", "strict=0 bdd=000000 simpl=12 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
-      {"-widening d", "strict=0 bdd=000000 simpl=00 widening=1000 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
-      {"-widening pf2r9", "strict=0 bdd=000000 simpl=00 widening=0129 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
-      {"-widening dpf0r0", "strict=0 bdd=000000 simpl=00 widening=1100 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
+      {"-bdd m -bdd p",
+       "strict=0 bdd=000110 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
+      {"-simpl s2r1",
+       "strict=0 bdd=000000 simpl=21 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
+      {"-simpl r2 -simpl s1",
+       "strict=0 bdd=000000 simpl=12 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
+      {"-widening d",
+       "strict=0 bdd=000000 simpl=00 widening=1000 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
+      {"-widening pf2r9",
+       "strict=0 bdd=000000 simpl=00 widening=0129 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
+      {"-widening dpf0r0",
+       "strict=0 bdd=000000 simpl=00 widening=1100 div=00000 seq=00000 show=00100 stat=0 struct=00 file="},
       {"-div acn", "strict=0 bdd=000000 simpl=00 widening=1111 div=10110 seq=00000 show=00100 stat=0 struct=00 file="},
-      {"-div abcns -div b", "strict=0 bdd=000000 simpl=00 widening=1111 div=01000 seq=00000 show=00100 stat=0 struct=00 file="},
-      {"-seq bens -seq v", "strict=0 bdd=000000 simpl=00 widening=1111 div=00000 seq=00001 show=00100 stat=0 struct=00 file="},
-      {"-seq bensv", "strict=0 bdd=000000 simpl=00 widening=1111 div=00000 seq=11111 show=00100 stat=0 struct=00 file="},
+      {"-div abcns -div b",
+       "strict=0 bdd=000000 simpl=00 widening=1111 div=01000 seq=00000 show=00100 stat=0 struct=00 file="},
+      {"-seq bens -seq v",
+       "strict=0 bdd=000000 simpl=00 widening=1111 div=00000 seq=00001 show=00100 stat=0 struct=00 file="},
+      {"-seq bensv",
+       "strict=0 bdd=000000 simpl=00 widening=1111 div=00000 seq=11111 show=00100 stat=0 struct=00 file="},
       {"-show a", "strict=0 bdd=000000 simpl=00 widening=1111 div=00000 seq=00000 show=10100 stat=0 struct=00 file="},
       {"-show drs", "strict=0 bdd=000000 simpl=00 widening=1111 div=00000 seq=00000 show=01111 stat=0 struct=00 file="},
-      {"-stat -auto_struct -seq_struct", "strict=0 bdd=000000 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=1 struct=11 file="},
-      {"a.ta b.ta", "strict=0 bdd=000000 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file=b.ta"},
+      {"-stat -auto_struct -seq_struct",
+       "strict=0 bdd=000000 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=1 struct=11 file="},
+      {"a.ta b.ta",
+       "strict=0 bdd=000000 simpl=00 widening=1111 div=00000 seq=00000 show=00100 stat=0 struct=00 file=b.ta"},
   };
   for (const CellCase& c : cases) EXPECT_EQ(after(c.line), c.cells) << c.line;
 }
@@ -190,9 +202,10 @@ TEST(Settings, HelpAndUsage) {
   for (std::string line; std::getline(in, line);)
     if (line.rfind("  -", 0) == 0) names.push_back(line.substr(2, line.find(' ', 2) - 2));
   const std::vector<std::string> expected = {
-      "-strict", "-bdd", "-simpl", "-widening", "-widening_freq", "-widening_limit", "-div", "-seq",
-      "-seq_baction", "-seq_level", "-gvorn", "-gpoly", "-gbdd", "-pmaxcols", "-pmaxrows", "-bmaxmem",
-      "-stat", "-verbose", "-auto_struct", "-seq_struct", "-seq_limit", "-bool_limit", "-num_limit", "-show"};
+      "-strict",      "-bdd",        "-simpl",       "-widening",   "-widening_freq", "-widening_limit",
+      "-div",         "-seq",        "-seq_baction", "-seq_level",  "-gvorn",         "-gpoly",
+      "-gbdd",        "-pmaxcols",   "-pmaxrows",    "-bmaxmem",    "-stat",          "-verbose",
+      "-auto_struct", "-seq_struct", "-seq_limit",   "-bool_limit", "-num_limit",     "-show"};
   EXPECT_EQ(names, expected);
   EXPECT_NE(text.find("  -gvorn <n>\t: sets the space overhead of the memory manager, default is 42\n"),
             std::string::npos);
@@ -266,11 +279,24 @@ TEST(ArgParse, Integers) {
     int value;
   };
   const Case cases[] = {
-      {"0", true, 0},       {"-0", true, 0},     {"12", true, 12},         {"0x1F", true, 31},
-      {"0X1f", true, 31},   {"0o777", true, 511}, {"0O7", true, 7},         {"0b1010", true, 10},
-      {"+0b1", true, 1},    {"", false, 0},      {"+", false, 0},          {"0o8", false, 0},
-      {"12a", false, 0},    {" 1", false, 0},    {"1_000", false, 0},      {"0x80000000", false, 0},
-      {"-0x80000000", true, -2147483647 - 1},   {"99999999999999999999", false, 0},
+      {"0", true, 0},
+      {"-0", true, 0},
+      {"12", true, 12},
+      {"0x1F", true, 31},
+      {"0X1f", true, 31},
+      {"0o777", true, 511},
+      {"0O7", true, 7},
+      {"0b1010", true, 10},
+      {"+0b1", true, 1},
+      {"", false, 0},
+      {"+", false, 0},
+      {"0o8", false, 0},
+      {"12a", false, 0},
+      {" 1", false, 0},
+      {"1_000", false, 0},
+      {"0x80000000", false, 0},
+      {"-0x80000000", true, -2147483647 - 1},
+      {"99999999999999999999", false, 0},
   };
   for (const Case& c : cases) {
     auto v = numeric::cli::parse_int(c.word);
@@ -281,4 +307,4 @@ TEST(ArgParse, Integers) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -138,4 +138,4 @@ TEST(Substitution, ConstraintWalkIsSharedAcrossPaths) {
   EXPECT_EQ(CCorresp::table.nb_cont, 41);
 }
 
-} // namespace
+}  // namespace

@@ -91,9 +91,11 @@ TEST(Declarations, ClockStatesAreAccepted) {
 // The definitions after the sort, "name=first operand" per definition, or the
 // failure text.
 std::string sorted(const std::string& definitions) {
-  Program p = parse("state x : bool; input c : bool; n0 : int;"
-                    " local a, b, d, e, u, z, y : bool; m, n : int;"
-                    " definition " + definitions);
+  Program p = parse(
+      "state x : bool; input c : bool; n0 : int;"
+      " local a, b, d, e, u, z, y : bool; m, n : int;"
+      " definition " +
+      definitions);
   VarTables t;
   numeric::syntax::verifie_declarations(p, t);
   try {
@@ -104,7 +106,7 @@ std::string sorted(const std::string& definitions) {
   std::string s;
   for (const Equation& d : p.definitions) {
     const Expr& e = *d.second;
-    std::string value = e.kind == Kind::Var ? e.name
+    std::string value = e.kind == Kind::Var         ? e.name
                         : e.kind == Kind::BoolConst ? (e.value ? "true" : "false")
                                                     : "expr";
     s += (s.empty() ? "" : " ") + d.first + "=" + value;
@@ -152,7 +154,7 @@ TEST(Declarations, LongChain) {
   EXPECT_EQ(p.definitions.back().first, "l0");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -185,4 +187,4 @@ TEST(Declarations, PrintedTables) {
   for (const Case& c : cases) EXPECT_EQ(printed(c.head), c.text) << c.head;
 }
 
-} // namespace
+}  // namespace

@@ -8,7 +8,7 @@ namespace {
 using namespace polytest;
 
 class PolyCherni : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { init(false); }
   void TearDown() override { init(false); }
 
@@ -43,7 +43,7 @@ TEST_F(PolyCherni, EmptySystemsLeaveNothing) {
   const Rows cases[] = {
       {{1, 1, 0}, {1, 0, 1}, {1, -1, -1}},           // x >= 0, x <= -1
       {{1, 1, 0, 0}, {0, -1, 1, 0}, {0, -2, 1, 0}},  // x = 1, x = 2
-      {{1, 1, 0}, {0, 1, 0}},                         // 1 = 0
+      {{1, 1, 0}, {0, 1, 0}},                        // 1 = 0
   };
   for (const Rows& rows : cases) {
     Out o = minimize(Direction::con_to_ray, rows);
@@ -146,9 +146,11 @@ TEST_F(PolyCherni, LimitsEndTheProcess) {
     cube.push_back(lo);
     cube.push_back(hi);
   }
-  EXPECT_EXIT(minimize(Direction::con_to_ray, cube), ::testing::ExitedWithCode(1), "^\\? chernikova: out of table space\n$");
+  EXPECT_EXIT(minimize(Direction::con_to_ray, cube), ::testing::ExitedWithCode(1),
+              "^\\? chernikova: out of table space\n$");
   init(false, 10, 20);
-  EXPECT_EXIT(minimize(Direction::con_to_ray, cube), ::testing::ExitedWithCode(1), "^\\? chernikova: out of table space\n$");
+  EXPECT_EXIT(minimize(Direction::con_to_ray, cube), ::testing::ExitedWithCode(1),
+              "^\\? chernikova: out of table space\n$");
   // More columns than the library allows.
   init(false, 5000, 5);
   EXPECT_EXIT(minimize(Direction::con_to_ray, cube), ::testing::ExitedWithCode(255), "^poly: cannot create polyhedron");
@@ -162,8 +164,9 @@ TEST_F(PolyCherni, LimitsEndTheProcess) {
   std::unique_ptr<matrix_t> A2, B2;
   std::unique_ptr<satmat_t> s2;
   int c1 = 0, c2 = 0;
-  EXPECT_EXIT(cherni_add_and_minimize(Direction::con_to_ray, *o.A, *o.B, *satC, o.countB, more.rep(), A2, B2, s2, c1, c2),
-              ::testing::ExitedWithCode(254), "^too much constraints in cherni_add_and_minimize\n$");
+  EXPECT_EXIT(
+      cherni_add_and_minimize(Direction::con_to_ray, *o.A, *o.B, *satC, o.countB, more.rep(), A2, B2, s2, c1, c2),
+      ::testing::ExitedWithCode(254), "^too much constraints in cherni_add_and_minimize\n$");
 }
 
 TEST_F(PolyCherni, InvalidFrameSystemsAbort) {
@@ -178,4 +181,4 @@ TEST_F(PolyCherni, InvalidFrameSystemsAbort) {
               ::testing::KilledBySignal(SIGABRT), "cherni_add_dimensions : inconsistent dimension = 0\n");
 }
 
-} // namespace
+}  // namespace

@@ -7,7 +7,7 @@ namespace {
 using namespace polytest;
 
 class Combine : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { init(false); }
   void TearDown() override { init(false); }
 };
@@ -15,7 +15,9 @@ protected:
 Poly of(const Rows& rows) { return Poly::of_constraints(mat(rows)); }
 
 // A polyhedron built from frames alone.
-Poly framed(const Rows& rows) { return Poly::add_frames(Poly::empty(static_cast<int>(rows[0].size()) - veltra_dec), mat(rows)); }
+Poly framed(const Rows& rows) {
+  return Poly::add_frames(Poly::empty(static_cast<int>(rows[0].size()) - veltra_dec), mat(rows));
+}
 
 // Dimension 1, non-strict: [kind, constant, x].
 const Rows kPositive = {{1, 1, 0}};
@@ -96,8 +98,12 @@ TEST_F(Combine, AddingRows) {
   EXPECT_EQ(&Poly::add_constraint(e, vec({1, 0})).rep(), &e.rep());
   EXPECT_EQ(&Poly::add_frame(e, vec({1, 1, 0, 0})).rep(), &e.rep());
   EXPECT_TRUE(Poly::is_equal(Poly::add_constraint(Poly::universe(1), vec({1, 0, 1})), of({{1, 1, 0}, {1, 0, 1}})));
-  for (auto f : {+[] { Poly::add_constraint(Poly::universe(1), vec({1, 0})); },
-                 +[] { Poly::add_frame(Poly::universe(1), vec({1, 0, 0, 1})); }}) {
+  for (auto f : {+[] {
+                   Poly::add_constraint(Poly::universe(1), vec({1, 0}));
+                 },
+                 +[] {
+                   Poly::add_frame(Poly::universe(1), vec({1, 0, 0, 1}));
+                 }}) {
     try {
       f();
       ADD_FAILURE() << "accepted";
@@ -115,10 +121,10 @@ TEST_F(Combine, BaseChoiceKeepsEveryArgumentValid) {
   // Dimension 2: [kind, constant, x, y]. Arguments with more equalities or lines on
   // either side, each combined both ways; the results agree.
   std::vector<Poly> ps = {
-      of({{1, 1, 0, 0}, {0, 0, 1, -1}}),                              // x = y
-      of({{1, 1, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1}, {1, 4, -1, -1}}), // triangle
-      of({{1, 1, 0, 0}, {0, -1, 0, 1}}),                              // y = 1
-      of({{1, 1, 0, 0}, {1, 0, 1, 0}}),                               // x >= 0
+      of({{1, 1, 0, 0}, {0, 0, 1, -1}}),                               // x = y
+      of({{1, 1, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1}, {1, 4, -1, -1}}),  // triangle
+      of({{1, 1, 0, 0}, {0, -1, 0, 1}}),                               // y = 1
+      of({{1, 1, 0, 0}, {1, 0, 1, 0}}),                                // x >= 0
   };
   for (size_t i = 0; i < ps.size(); ++i)
     for (size_t j = 0; j < ps.size(); ++j) {
@@ -136,8 +142,10 @@ TEST_F(Combine, BaseChoiceKeepsEveryArgumentValid) {
 
 TEST_F(Combine, Failures) {
   Poly a = Poly::universe(1), b = Poly::universe(2);
-  EXPECT_EXIT(Poly::intersection(a, b), ::testing::ExitedWithCode(255), "Incompatible dimensions in intersection function");
-  EXPECT_EXIT(Poly::convex_hull(a, b), ::testing::ExitedWithCode(255), "Incompatible dimensions in convex_hull function");
+  EXPECT_EXIT(Poly::intersection(a, b), ::testing::ExitedWithCode(255),
+              "Incompatible dimensions in intersection function");
+  EXPECT_EXIT(Poly::convex_hull(a, b), ::testing::ExitedWithCode(255),
+              "Incompatible dimensions in convex_hull function");
   EXPECT_EXIT(Poly::add_constraints(a, mat({{1, 0, 1, 1}})), ::testing::ExitedWithCode(255),
               "^poly: incompatible dimensions of polyhedron and constraints in add_constraints\n$");
   EXPECT_EXIT(Poly::add_frames(a, mat({{1, 0, 1, 1}})), ::testing::ExitedWithCode(255),
@@ -149,4 +157,4 @@ TEST_F(Combine, Failures) {
               "^too much constraints in cherni_add_and_minimize\n$");
 }
 
-} // namespace
+}  // namespace

@@ -7,7 +7,7 @@ namespace {
 using namespace polytest;
 
 class Compare : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { init(false); }
   void TearDown() override { init(false); }
 };
@@ -16,17 +16,25 @@ Poly of(const Rows& rows) { return Poly::of_constraints(mat(rows)); }
 
 TEST_F(Compare, InclusionAndEquality) {
   Poly e = Poly::empty(1), e2 = Poly::empty(1), u = Poly::universe(1);
-  Poly unit = of({{1, 1, 0}, {1, 0, 1}, {1, 1, -1}});  // 0 <= x <= 1
-  Poly half = of({{1, 1, 0}, {1, 0, 1}});              // x >= 0
+  Poly unit = of({{1, 1, 0}, {1, 0, 1}, {1, 1, -1}});     // 0 <= x <= 1
+  Poly half = of({{1, 1, 0}, {1, 0, 1}});                 // x >= 0
   Poly hidden = of({{1, 1, 0}, {1, -2, 1}, {1, 1, -1}});  // empty, not yet known
   struct Case {
     Poly a, b;
     bool included, equal;
   };
   const Case cases[] = {
-      {e, unit, true, false},    {unit, e, false, false}, {e, e2, true, true},    {hidden, e, true, true},
-      {unit, hidden, false, false}, {u, half, false, false}, {half, u, true, false}, {u, u, true, true},
-      {unit, half, true, false}, {half, unit, false, false}, {unit, of({{1, 1, 0}, {1, 0, 1}, {1, 1, -1}, {1, 2, -1}}), true, true},
+      {e, unit, true, false},
+      {unit, e, false, false},
+      {e, e2, true, true},
+      {hidden, e, true, true},
+      {unit, hidden, false, false},
+      {u, half, false, false},
+      {half, u, true, false},
+      {u, u, true, true},
+      {unit, half, true, false},
+      {half, unit, false, false},
+      {unit, of({{1, 1, 0}, {1, 0, 1}, {1, 1, -1}, {1, 2, -1}}), true, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Poly::is_included_in(c.a, c.b), c.included);
@@ -70,14 +78,15 @@ TEST_F(Compare, PositionRelativeToAConstraint) {
       {zero, {1, -1, 1}, 2},
       {Poly::empty(1), {1, -1, 1}, 3},
       {Poly::empty(1), {0, 5, 1}, 3},
-      {line, {1, 0, 1}, 0},   // a line across the hyperplane
+      {line, {1, 0, 1}, 0},  // a line across the hyperplane
       {line, {1, 1, 0}, 1},
       {ray, {1, 0, 1}, 1},
-      {ray, {1, 3, -1}, 0},   // x <= 3 on x >= 0
-      {ray, {1, -3, 1}, 0},   // x >= 3
+      {ray, {1, 3, -1}, 0},                          // x <= 3 on x >= 0
+      {ray, {1, -3, 1}, 0},                          // x >= 3
       {of({{1, 1, 0}, {1, -1, 1}}), {1, 0, -1}, 2},  // x >= 1 against x <= 0
   };
-  for (const Case& c : cases) EXPECT_EQ(Poly::poly_versus_constraint(c.p, vec(c.c)), c.code) << ::testing::PrintToString(c.c);
+  for (const Case& c : cases)
+    EXPECT_EQ(Poly::poly_versus_constraint(c.p, vec(c.c)), c.code) << ::testing::PrintToString(c.c);
   try {
     Poly::poly_versus_constraint(unit, vec({1, 0}));
     ADD_FAILURE() << "accepted";
@@ -103,4 +112,4 @@ TEST_F(Compare, StrictConstraintsCountEpsilon) {
   EXPECT_EQ(Poly::poly_versus_constraint(o, vec({1, 1, 0, -1})), 1);  // x <= 1
 }
 
-} // namespace
+}  // namespace

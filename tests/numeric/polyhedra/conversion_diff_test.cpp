@@ -20,7 +20,7 @@ struct Case {
 };
 
 class Gen {
-public:
+ public:
   explicit Gen(std::uint64_t seed) : rng_(seed) {}
   int below(int k) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(k)); }
   // 2^64 .. 2^200, signed
@@ -111,7 +111,7 @@ public:
   }
   std::mt19937_64& rng() { return rng_; }
 
-private:
+ private:
   static std::vector<Z> row(int n, std::initializer_list<std::pair<int, int>> set) {
     std::vector<Z> r(n, 0);
     for (auto [j, v] : set) r[j] = v;
@@ -238,8 +238,8 @@ void run_cases(std::uint64_t seed, int count, bool big, int max_dim, bool throug
   int empties = 0;
   for (int t = 0; t < count; ++t) {
     const int dim = 1 + g.below(max_dim);
-    const Case c = through_points ? g.supporting(1 + dim, 5 + g.below(4))
-                                  : g.system(dim, 1 + g.below(veltra_strict ? 6 : 7), big);
+    const Case c =
+        through_points ? g.supporting(1 + dim, 5 + g.below(4)) : g.system(dim, 1 + g.below(veltra_strict ? 6 : 7), big);
     const std::string what = "seed " + std::to_string(seed) + " case " + std::to_string(t);
     const Cone ref = polyref::cone_of(ref_rows(c), c.n - 1);
     Converted r = convert(c);
@@ -295,7 +295,7 @@ void run_cases(std::uint64_t seed, int count, bool big, int max_dim, bool throug
 }
 
 class PolyConversionDiff : public ::testing::Test {
-protected:
+ protected:
   void TearDown() override { init(false); }
 };
 
@@ -335,7 +335,8 @@ TEST_F(PolyConversionDiff, IncrementalAdditionMatchesFullConversion) {
       // the base keeps the positivity rows and some of the others
       Case base{{}, whole.n}, added{{}, whole.n};
       for (const auto& r : whole.rows) {
-        bool positivity = r[0] != 0 && std::all_of(r.begin() + veltra_dec, r.end(), [](const Z& x) { return x == 0; }) &&
+        bool positivity = r[0] != 0 &&
+                          std::all_of(r.begin() + veltra_dec, r.end(), [](const Z& x) { return x == 0; }) &&
                           ((!strict && r[1] > 0) || (strict && r[2] != 0));
         (positivity || g.below(2) ? base : added).rows.push_back(r);
       }
@@ -364,4 +365,4 @@ TEST_F(PolyConversionDiff, IncrementalAdditionMatchesFullConversion) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -70,4 +70,4 @@ inline std::vector<int> bits_of(const word_t* s, int nbits) {
   return r;
 }
 
-} // namespace polytest
+}  // namespace polytest

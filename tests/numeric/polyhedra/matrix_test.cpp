@@ -9,7 +9,7 @@ namespace {
 using namespace polytest;
 
 class PolyMatrix : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { init(false); }
 };
 
@@ -134,8 +134,14 @@ TEST_F(PolyMatrix, AccessorsCheckTheirArguments) {
       {"Matrix.get: indices", [&] { m.get(-1, 0); }},
       {"Matrix.set: indices", [&] { m.set(0, -1, 0); }},
       {"Matrix.get_row: index or incompatible dimensions", [&] { m.get_row(2); }},
-      {"Matrix.set_row: index or incompatible dimensions", [&] { m.set_row(2, vec({1, 2, 3})); }},
-      {"Matrix.set_row: index or incompatible dimensions", [&] { m.set_row(0, vec({1, 2})); }},
+      {"Matrix.set_row: index or incompatible dimensions",
+       [&] {
+         m.set_row(2, vec({1, 2, 3}));
+       }},
+      {"Matrix.set_row: index or incompatible dimensions",
+       [&] {
+         m.set_row(0, vec({1, 2}));
+       }},
   };
   for (const Case& c : cases) {
     try {
@@ -193,4 +199,4 @@ TEST_F(PolyMatrix, RawPrinter) {
   EXPECT_EQ(printed([&](std::FILE* f) { Matrix::make(0, 4).print(f); }), "0 4\n");
 }
 
-} // namespace
+}  // namespace

@@ -30,10 +30,18 @@ TEST(PolyParams, MemoryExponentIsCapped) {
     int kept;
   };
   const Case cases[] = {
-      {6, 100000, 6}, {15, 100000, 15}, {16, 100000, 15}, {-1, 100000, 15},
-      {0, 1, 0},      {31, 1, 31},      {32, 1, 31},      {5, 0, 5},       {33, 0, 32},
+      {6, 100000, 6},
+      {15, 100000, 15},
+      {16, 100000, 15},
+      {-1, 100000, 15},
+      {0, 1, 0},
+      {31, 1, 31},
+      {32, 1, 31},
+      {5, 0, 5},
+      {33, 0, 32},
       // budgets beyond 32 bits, as 64-bit products of the two limits give them
-      {6, std::int64_t{1} << 31, 0}, {-1, std::int64_t{1} << 31, 0},
+      {6, std::int64_t{1} << 31, 0},
+      {-1, std::int64_t{1} << 31, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(poly_memory_exponent(c.requested, c.budget), c.kept) << c.requested << " " << c.budget;
@@ -66,4 +74,4 @@ TEST(PolyParams, VariableNamesAreRecorded) {
   Polycommon::set_names({});
 }
 
-} // namespace
+}  // namespace

@@ -7,7 +7,7 @@ namespace {
 using namespace polytest;
 
 class PolyValue : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { init(false); }
   void TearDown() override { init(false); }
 };
@@ -55,8 +55,9 @@ TEST_F(PolyValue, UniverseHoldsBothMinimalSystems) {
 TEST_F(PolyValue, UniverseDimensionLimits) {
   init(false, 5000, 7);
   EXPECT_EQ(Poly::universe(5).nbframes(), 6);
-  const char* creation = "^poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
-                         "veltra_maxcolumns-veltra_dec\n$";
+  const char* creation =
+      "^poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
+      "veltra_maxcolumns-veltra_dec\n$";
   EXPECT_EXIT(Poly::universe(6), ::testing::ExitedWithCode(255), creation);
   EXPECT_EXIT(Poly::universe(-1), ::testing::ExitedWithCode(255), creation);
   EXPECT_EXIT(Poly::of_constraints(mat({{1, 1, 0, 0, 0, 0, 0, 0}})), ::testing::ExitedWithCode(255), creation);
@@ -143,7 +144,7 @@ TEST_F(PolyValue, PositivityMustHoldOrFollow) {
       {false, {{1, 0, 1}, {1, 1, -1}, {1, -2, 1}}, 1},  // and with x >= 2, empty
       {false, {{1, 3, 0}, {1, 0, 1}}, 2},               // 3 >= 0
       {false, Rows{}, 0},
-      {true, {{1, 1, 0, 0}, {1, 0, 0, 1}}, 0},          // strict mode wants the epsilon rows
+      {true, {{1, 1, 0, 0}, {1, 0, 0, 1}}, 0},  // strict mode wants the epsilon rows
       {true, {{1, 0, 1, 0}, {1, 1, -1, 0}, {1, 0, -1, 1}}, 2},
       {true, {{1, 0, 2, 0}, {1, 3, -3, 0}}, 2},
   };
@@ -186,4 +187,4 @@ TEST_F(PolyValue, RawPrinterAndDimensionCheck) {
               "^poly: Incompatible dimensions in intersection function\n$");
 }
 
-} // namespace
+}  // namespace

@@ -82,7 +82,7 @@ bool same(const Poly& ours, const P::NNC_Polyhedron& theirs) {
 }
 
 class Differential {
-public:
+ public:
   Differential(bool strict, unsigned seed) : strict_(strict), rng_(seed) {}
 
   long pick(long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng_); }
@@ -179,106 +179,106 @@ public:
       std::string what;
       std::pair<Poly, P::NNC_Polyhedron> out{p1, t1};
       switch (op) {
-      case 0: {
-        what = "intersection";
-        P::NNC_Polyhedron t = t1;
-        t.intersection_assign(t2);
-        out = {Poly::intersection(p1, p2), t};
-        break;
-      }
-      case 1: {
-        what = "convex_hull";
-        P::NNC_Polyhedron t = t1;
-        t.poly_hull_assign(t2);
-        out = {Poly::convex_hull(p1, p2), t};
-        break;
-      }
-      case 2: {
-        what = "is_included_in";
-        const bool ours = Poly::is_included_in(p1, p2), theirs = t2.contains(t1);
-        // In strict mode inclusion of the epsilon forms implies inclusion of the points.
-        if (strict_ ? (ours && !theirs) : ours != theirs) {
-          ADD_FAILURE() << "is_included_in differs, dim " << n;
+        case 0: {
+          what = "intersection";
+          P::NNC_Polyhedron t = t1;
+          t.intersection_assign(t2);
+          out = {Poly::intersection(p1, p2), t};
+          break;
         }
-        if (!strict_) {
-          EXPECT_EQ(Poly::is_equal(p1, p2), t1 == t2);
+        case 1: {
+          what = "convex_hull";
+          P::NNC_Polyhedron t = t1;
+          t.poly_hull_assign(t2);
+          out = {Poly::convex_hull(p1, p2), t};
+          break;
         }
-        continue;
-      }
-      case 3:
-      case 4: {
-        const bool invertible = pick(0, 3) != 0;
-        Expr e = expression(n, v, invertible);
-        P::NNC_Polyhedron t = t1;
-        if (op == 3) {
-          what = "assign_variable";
-          t.affine_image(P::Variable(v - veltra_dec), e.theirs, e.den);
-          out = {Poly::assign_variable(p1, v, e.ours), t};
-        } else {
-          what = "substitute_variable";
-          t.affine_preimage(P::Variable(v - veltra_dec), e.theirs, e.den);
-          out = {Poly::substitute_variable(p1, v, e.ours), t};
-        }
-        break;
-      }
-      case 5:
-      case 6: {
-        // Widening of p1 by a larger polyhedron: its hull with p2.
-        Poly q = Poly::convex_hull(p1, p2);
-        P::NNC_Polyhedron tq = t1;
-        tq.poly_hull_assign(t2);
-        Poly w = Poly::empty(n);
-        if (op == 5) {
-          what = "widening";
-          w = Poly::widening(p1, q);
-          if (!strict_) tq.H79_widening_assign(t1);
-        } else {
-          what = "limited_widening";
-          Rows cand;
-          P::Constraint_System cs;
-          for (int i = 0; i < 3; ++i) {
-            RandomRow r = row(n);
-            std::vector<long> c(n + veltra_dec, 0);
-            c[0] = 1;
-            c[1] = r.b;
-            P::Linear_Expression le(r.b);
-            for (int j = 0; j < n; ++j) {
-              c[veltra_dec + j] = r.a[j];
-              if (r.a[j]) le += r.a[j] * P::Variable(j);
-            }
-            cand.push_back(c);
-            cs.insert(le >= 0);
+        case 2: {
+          what = "is_included_in";
+          const bool ours = Poly::is_included_in(p1, p2), theirs = t2.contains(t1);
+          // In strict mode inclusion of the epsilon forms implies inclusion of the points.
+          if (strict_ ? (ours && !theirs) : ours != theirs) {
+            ADD_FAILURE() << "is_included_in differs, dim " << n;
           }
-          Matrix m = mat(cand);
-          w = Poly::limited_widening(p1, q, m);
-          if (!strict_) tq.limited_H79_extrapolation_assign(t1, cs);
+          if (!strict_) {
+            EXPECT_EQ(Poly::is_equal(p1, p2), t1 == t2);
+          }
+          continue;
         }
-        // Always an upper bound of both arguments.
-        P::NNC_Polyhedron tw = to_ppl(w);
-        if (!tw.contains(t1) || !tw.contains(to_ppl(q))) ADD_FAILURE() << what << " is not an upper bound, dim " << n;
-        // The widening matches saturation patterns against every constraint of p1,
-        // the positivity constraint included when p1 keeps it (p1 lower-dimensional
-        // or with a face at infinity): then it may keep more constraints than PPL's.
-        if (strict_) {
-          out = {q, to_ppl(q)};
-        } else if (keeps_positivity(p1)) {
-          if (!tq.contains(tw)) ADD_FAILURE() << what << " is larger than PPL's, dim " << n;
-          out = {w, tw};
-        } else {
-          out = {w, tq};
+        case 3:
+        case 4: {
+          const bool invertible = pick(0, 3) != 0;
+          Expr e = expression(n, v, invertible);
+          P::NNC_Polyhedron t = t1;
+          if (op == 3) {
+            what = "assign_variable";
+            t.affine_image(P::Variable(v - veltra_dec), e.theirs, e.den);
+            out = {Poly::assign_variable(p1, v, e.ours), t};
+          } else {
+            what = "substitute_variable";
+            t.affine_preimage(P::Variable(v - veltra_dec), e.theirs, e.den);
+            out = {Poly::substitute_variable(p1, v, e.ours), t};
+          }
+          break;
         }
-        break;
-      }
-      default: {
-        what = "remove and add dimensions";
-        if (n < 2) continue;
-        Poly r = Poly::add_dims_and_embed(Poly::remove_dims(p1, 1), 1);
-        P::NNC_Polyhedron t = t1;
-        t.remove_higher_space_dimensions(n - 1);
-        t.add_space_dimensions_and_embed(1);
-        out = {r, t};
-        break;
-      }
+        case 5:
+        case 6: {
+          // Widening of p1 by a larger polyhedron: its hull with p2.
+          Poly q = Poly::convex_hull(p1, p2);
+          P::NNC_Polyhedron tq = t1;
+          tq.poly_hull_assign(t2);
+          Poly w = Poly::empty(n);
+          if (op == 5) {
+            what = "widening";
+            w = Poly::widening(p1, q);
+            if (!strict_) tq.H79_widening_assign(t1);
+          } else {
+            what = "limited_widening";
+            Rows cand;
+            P::Constraint_System cs;
+            for (int i = 0; i < 3; ++i) {
+              RandomRow r = row(n);
+              std::vector<long> c(n + veltra_dec, 0);
+              c[0] = 1;
+              c[1] = r.b;
+              P::Linear_Expression le(r.b);
+              for (int j = 0; j < n; ++j) {
+                c[veltra_dec + j] = r.a[j];
+                if (r.a[j]) le += r.a[j] * P::Variable(j);
+              }
+              cand.push_back(c);
+              cs.insert(le >= 0);
+            }
+            Matrix m = mat(cand);
+            w = Poly::limited_widening(p1, q, m);
+            if (!strict_) tq.limited_H79_extrapolation_assign(t1, cs);
+          }
+          // Always an upper bound of both arguments.
+          P::NNC_Polyhedron tw = to_ppl(w);
+          if (!tw.contains(t1) || !tw.contains(to_ppl(q))) ADD_FAILURE() << what << " is not an upper bound, dim " << n;
+          // The widening matches saturation patterns against every constraint of p1,
+          // the positivity constraint included when p1 keeps it (p1 lower-dimensional
+          // or with a face at infinity): then it may keep more constraints than PPL's.
+          if (strict_) {
+            out = {q, to_ppl(q)};
+          } else if (keeps_positivity(p1)) {
+            if (!tq.contains(tw)) ADD_FAILURE() << what << " is larger than PPL's, dim " << n;
+            out = {w, tw};
+          } else {
+            out = {w, tq};
+          }
+          break;
+        }
+        default: {
+          what = "remove and add dimensions";
+          if (n < 2) continue;
+          Poly r = Poly::add_dims_and_embed(Poly::remove_dims(p1, 1), 1);
+          P::NNC_Polyhedron t = t1;
+          t.remove_higher_space_dimensions(n - 1);
+          t.add_space_dimensions_and_embed(1);
+          out = {r, t};
+          break;
+        }
       }
       if (!same(out.first, out.second)) {
         ADD_FAILURE() << what << " differs from PPL, dim " << n << (strict_ ? " (strict)" : "");
@@ -293,7 +293,7 @@ public:
     }
   }
 
-private:
+ private:
   bool strict_;
   std::mt19937 rng_;
 };
@@ -307,4 +307,4 @@ TEST(PolyhedraAgainstPPL, RandomSequences) {
   init(false);
 }
 
-} // namespace
+}  // namespace

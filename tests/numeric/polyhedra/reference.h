@@ -156,4 +156,4 @@ inline Cone cone_of(const std::vector<Row>& rows, int m) {
   return k;
 }
 
-} // namespace polyref
+}  // namespace polyref

@@ -7,7 +7,7 @@ namespace {
 using namespace polytest;
 
 class PolySatmat : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { init(false); }
 };
 
@@ -65,10 +65,9 @@ TEST_F(PolySatmat, TransposeSortAndLookup) {
   bitstring_set(a.data(), bitindex_init(130));
   bitstring_set(b.data(), bitindex_init(129));
   EXPECT_EQ(bitstring_compare(a.data(), b.data(), 9), -1);
-  EXPECT_EQ(printed([&](std::FILE* f) { satmat_print(*t, f); }),
-            "2 1\n1000,0000 0000,0000 \n0010,0000 0000,0000 \n");
+  EXPECT_EQ(printed([&](std::FILE* f) { satmat_print(*t, f); }), "2 1\n1000,0000 0000,0000 \n0010,0000 0000,0000 \n");
   auto c = satmat_copy(*t);
   EXPECT_EQ(bits_of(c->p[1], 3), std::vector<int>{2});
 }
 
-} // namespace
+}  // namespace

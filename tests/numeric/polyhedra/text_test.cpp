@@ -7,7 +7,7 @@ namespace {
 using namespace polytest;
 
 class TextForms : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { init(false); }
   void TearDown() override {
     Polycommon::set_names({});
@@ -100,9 +100,13 @@ TEST_F(TextForms, CoefficientsArePrintedWhole) {
 TEST_F(TextForms, StrictAnomaliesAreFailures) {
   init(true);
   Polycommon::set_names({"x"});
-  EXPECT_EQ(failure_text([] { to_constraint(vec({1, 0, 2, 0})); }),
+  EXPECT_EQ(failure_text([] {
+              to_constraint(vec({1, 0, 2, 0}));
+            }),
             "Vector._to_constraint: anomaly, constraint 2$ >= 0 !");
-  EXPECT_EQ(failure_text([] { to_generator(vec({1, 1, -1, 0})); }),
+  EXPECT_EQ(failure_text([] {
+              to_generator(vec({1, 1, -1, 0}));
+            }),
             "Vector._to_constraint: anomaly, vertex with \\epsilon < 0 !");
 }
 
@@ -114,10 +118,8 @@ TEST_F(TextForms, SystemsInListBoxes) {
     return f.str();
   };
   EXPECT_EQ(shown([](fmt::Formatter& f) { print_constraints(f, Matrix::make(0, 4)); }), "{}");
-  EXPECT_EQ(shown([](fmt::Formatter& f) { print_constraints(f, mat({{1, -3, 1, 0}, {0, 0, 1, -1}})); }),
-            "{x>=3,x=y}");
-  EXPECT_EQ(shown([](fmt::Formatter& f) { print_frames(f, mat({{0, 0, -1, 0}, {1, 2, 1, 2}})); }),
-            "{L:-x,V:(x+2y)/2}");
+  EXPECT_EQ(shown([](fmt::Formatter& f) { print_constraints(f, mat({{1, -3, 1, 0}, {0, 0, 1, -1}})); }), "{x>=3,x=y}");
+  EXPECT_EQ(shown([](fmt::Formatter& f) { print_frames(f, mat({{0, 0, -1, 0}, {1, 2, 1, 2}})); }), "{L:-x,V:(x+2y)/2}");
   EXPECT_EQ(shown([](fmt::Formatter& f) { print_expression(f, vec({3, 1, 2, 0})); }), "(2x+1)/3");
 
   // Too long for one line: the list breaks after its commas, continuing at the brace's column.
@@ -151,4 +153,4 @@ TEST_F(TextForms, PrettyListOfNothingIsAFailure) {
   EXPECT_EQ(f.str(), "[1;2;3]<>");
 }
 
-} // namespace
+}  // namespace

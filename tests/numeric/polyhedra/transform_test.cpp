@@ -7,7 +7,7 @@ namespace {
 using namespace polytest;
 
 class Transform : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { init(false); }
   void TearDown() override { init(false); }
 };
@@ -45,11 +45,11 @@ TEST_F(Transform, ImagesAndPreimages) {
       {true, 1, {1, 1, 2}, {{1, 1, 0}, {1, -1, 1}, {1, 3, -1}}, 2},  // x := 2x + 1
       {true, 0, {1, 1, 2}, {{1, 1, 0}, {1, -1, 1}, {1, 3, -1}}, 0},
       {true, 2, {1, 1, 2}, {{1, 1, 0}, {1, -1, 1}, {1, 3, -1}}, 2},
-      {true, 1, {1, 5, 0}, {{1, 1, 0}, {0, -5, 1}}, 2},              // x := 5
+      {true, 1, {1, 5, 0}, {{1, 1, 0}, {0, -5, 1}}, 2},  // x := 5
       {true, 0, {1, 5, 0}, {{1, 1, 0}, {0, -5, 1}}, 2},
-      {true, 1, {2, 1, -1}, {{1, 1, 0}, {1, 1, -2}, {1, 0, 2}}, 2},  // x := (1 - x)/2: 0 .. 1/2
-      {true, 1, {-2, -1, 1}, {{1, 1, 0}, {1, 1, -2}, {1, 0, 2}}, 2}, // the same, denominator negated
-      {false, 1, {1, 1, 1}, {{1, 1, 0}, {1, 1, 1}, {1, 0, -1}}, 2},  // x by x + 1: -1 <= x <= 0
+      {true, 1, {2, 1, -1}, {{1, 1, 0}, {1, 1, -2}, {1, 0, 2}}, 2},   // x := (1 - x)/2: 0 .. 1/2
+      {true, 1, {-2, -1, 1}, {{1, 1, 0}, {1, 1, -2}, {1, 0, 2}}, 2},  // the same, denominator negated
+      {false, 1, {1, 1, 1}, {{1, 1, 0}, {1, 1, 1}, {1, 0, -1}}, 2},   // x by x + 1: -1 <= x <= 0
       {false, 0, {1, 1, 1}, {{1, 1, 0}, {1, 1, 1}, {1, 0, -1}}, 0},
       {false, 2, {1, 1, 1}, {{1, 1, 0}, {1, 1, 1}, {1, 0, -1}}, 2},
       {false, 1, {-1, -1, -1}, {{1, 1, 0}, {1, 1, 1}, {1, 0, -1}}, 2},
@@ -116,11 +116,21 @@ TEST_F(Transform, BadVariablesAndExpressions) {
               "^poly: inconsistent assignment in poly_assign_variable\n$");
   EXPECT_EXIT(Poly::substitute_variable(u, 1, vec({1, 0, 1})), ::testing::ExitedWithCode(255),
               "^poly: inconsistent substitution in poly_substitute_variable\n$");
-  EXPECT_EQ(invalid_text([&] { Poly::assign_variable(u, 2, vec({0, 1, 1})); }), "Poly.assign_variable: null denominator");
-  EXPECT_EQ(invalid_text([&] { Poly::substitute_variable(u, 2, vec({0, 1, 1})); }),
+  EXPECT_EQ(invalid_text([&] {
+              Poly::assign_variable(u, 2, vec({0, 1, 1}));
+            }),
+            "Poly.assign_variable: null denominator");
+  EXPECT_EQ(invalid_text([&] {
+              Poly::substitute_variable(u, 2, vec({0, 1, 1}));
+            }),
             "Poly.substitute_variable: null denominator");
-  EXPECT_EQ(invalid_text([&] { Poly::assign_variable(u, 2, vec({1, 1})); }), "Poly.assign_variable: incompatible dimensions");
-  EXPECT_EQ(invalid_text([&] { Poly::substitute_variable(u, 2, vec({1, 1, 1, 1})); }),
+  EXPECT_EQ(invalid_text([&] {
+              Poly::assign_variable(u, 2, vec({1, 1}));
+            }),
+            "Poly.assign_variable: incompatible dimensions");
+  EXPECT_EQ(invalid_text([&] {
+              Poly::substitute_variable(u, 2, vec({1, 1, 1, 1}));
+            }),
             "Poly.substitute_variable: incompatible dimensions");
   // The caller's expression is not changed by the negation of its denominator.
   Vector e = vec({-1, 0, -2});
@@ -181,4 +191,4 @@ TEST_F(Transform, DimensionChanges) {
   EXPECT_EXIT(Poly::add_dims_and_embed(Poly::empty(1), 18), ::testing::ExitedWithCode(255), creation);
 }
 
-} // namespace
+}  // namespace

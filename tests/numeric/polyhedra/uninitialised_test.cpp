@@ -22,4 +22,4 @@ TEST(PolyUninitialised, SettingsReadZeroAndOperationsFail) {
   EXPECT_TRUE(Poly::empty(2).is_empty());
 }
 
-} // namespace
+}  // namespace

@@ -10,7 +10,7 @@ namespace {
 using namespace polytest;
 
 class PolyVector : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { init(false); }
 };
 
@@ -52,7 +52,10 @@ TEST_F(PolyVector, BadArgumentsAreInvalidArguments) {
       {"vector_vorn: Vector.add_dims", [&] { Vector::add_dims(-1, v); }},
       {"vector_vorn: Vector.scalar_product", [&] { Vector::scalar_product(v, w); }},
       {"vector_vorn: Vector.scale_expr", [&] { Vector::scale_expr(1, 0, v); }},
-      {"vector_vorn: Vector.scale_expr", [&] { Vector::scale_expr(1, 2, vec({0, 1, 1})); }},
+      {"vector_vorn: Vector.scale_expr",
+       [&] {
+         Vector::scale_expr(1, 2, vec({0, 1, 1}));
+       }},
   };
   for (const Case& c : cases) {
     try {
@@ -70,11 +73,8 @@ TEST_F(PolyVector, CompareOrdersKindThenVariablesThenConstant) {
     int expected;
   };
   const Case cases[] = {
-      {{1, 5, 0, 2}, {1, 3, 0, 2}, 1},
-      {{1, 0, 1, 0}, {1, 0, 0, 1}, 2},
-      {{0, 9, 9, 9}, {1, 0, 0, 0}, -2},
-      {{1, 7, 1, 0}, {1, 7, 1, 0}, 0},
-      {{1, 9, 0, 0}, {1, -9, 0, 1}, -2},  // variables before the constant
+      {{1, 5, 0, 2}, {1, 3, 0, 2}, 1}, {{1, 0, 1, 0}, {1, 0, 0, 1}, 2},   {{0, 9, 9, 9}, {1, 0, 0, 0}, -2},
+      {{1, 7, 1, 0}, {1, 7, 1, 0}, 0}, {{1, 9, 0, 0}, {1, -9, 0, 1}, -2},  // variables before the constant
   };
   for (const Case& c : cases) {
     EXPECT_EQ(vector_compare(vec(c.a).data(), vec(c.b).data(), 4), c.expected);
@@ -93,7 +93,7 @@ TEST_F(PolyVector, NormalizeDividesByTheGcdExceptColumnZero) {
     std::vector<long> in, out;
   };
   const Case cases[] = {
-      {{1, 4, 6, -8}, {1, 2, 3, -4}}, {{0, 0, 0}, {0, 0, 0}},     {{6, 3, 9}, {6, 1, 3}},
+      {{1, 4, 6, -8}, {1, 2, 3, -4}}, {{0, 0, 0}, {0, 0, 0}},       {{6, 3, 9}, {6, 1, 3}},
       {{1, -5, 0, 0}, {1, -1, 0, 0}}, {{1, 3, 5, 7}, {1, 3, 5, 7}}, {{1, 0, 0, 4}, {1, 0, 0, 1}},
   };
   for (const Case& c : cases) {
@@ -119,12 +119,10 @@ TEST_F(PolyVector, ExpressionArithmetic) {
     std::vector<long> e, out;
   };
   const Case cases[] = {
-      {2, 3, {2, 0, 1}, {3, 0, 1}},       // (x/2) * 2/3 = x/3
-      {1, 1, {4, 2, 6}, {2, 1, 3}},       // a plain copy, normalised
-      {3, 2, {1, 1, 1}, {2, 3, 3}},
-      {2, -3, {2, 0, 1}, {3, 0, -1}},     // the denominator is made positive
-      {-2, -3, {2, 0, 1}, {3, 0, 1}},
-      {1, 1, {-2, 1, 1}, {2, -1, -1}},    // a held negative denominator too
+      {2, 3, {2, 0, 1}, {3, 0, 1}},                                     // (x/2) * 2/3 = x/3
+      {1, 1, {4, 2, 6}, {2, 1, 3}},                                     // a plain copy, normalised
+      {3, 2, {1, 1, 1}, {2, 3, 3}},   {2, -3, {2, 0, 1}, {3, 0, -1}},   // the denominator is made positive
+      {-2, -3, {2, 0, 1}, {3, 0, 1}}, {1, 1, {-2, 1, 1}, {2, -1, -1}},  // a held negative denominator too
       {0, 5, {2, 1, 1}, {1, 0, 0}},
   };
   for (const Case& c : cases)
@@ -229,4 +227,4 @@ TEST_F(PolyVector, CombineMatchesExactArithmetic) {
   mpz_clears(g, a1, a2, t, expect, gg, nullptr);
 }
 
-} // namespace
+}  // namespace

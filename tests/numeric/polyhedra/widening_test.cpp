@@ -7,7 +7,7 @@ namespace {
 using namespace polytest;
 
 class Widening : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { init(false); }
   void TearDown() override { init(false); }
 };
@@ -109,4 +109,4 @@ TEST_F(Widening, StrictMode) {
   EXPECT_TRUE(Poly::is_equal(w, of(expected)));
 }
 
-} // namespace
+}  // namespace

@@ -11,6 +11,7 @@
 #include "eclib/error.h"
 #include "eclib/messages.h"
 #include "verifier/data_auto_ctr.h"
+#include "verifier/selvic.h"
 
 namespace {
 
@@ -24,6 +25,16 @@ GBdd restrict_to(const GBdd& f, const GBdd& care) {
 }
 
 }  // namespace
+
+SymbolicModel symbolic_model(Selvic& model, DataAutoCtr& automaton) {
+  SymbolicModel m;
+  m.nb_statevars = model.nb_statevars();
+  m.nb_vars = automaton.nb_vars();
+  m.substitution = automaton.substitution();
+  m.initial = model.initial_bdd();
+  m.condition_cube = model.condition_cube();
+  return m;
+}
 
 SymbolicMethods::SymbolicMethods(DataAutoCtr* automaton, const SymbolicModel& model,
                                  const std::vector<GBdd>* invariants)

@@ -10,6 +10,10 @@
 #include "verifier/precond.h"
 
 class DataAutoCtr;
+class Selvic;
+
+// The symbolic view of a translated model and its automaton.
+SymbolicModel symbolic_model(Selvic& model, DataAutoCtr& automaton);
 
 class SymbolicMethods {
  public:

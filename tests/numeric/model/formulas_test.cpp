@@ -12,7 +12,7 @@ std::set<std::string> constraint_texts(const polyhedra::Poly& p) {
   std::set<std::string> out;
   auto m = p.constraints();
   if (!m) return out;
-  for (int i = 0; i < m->nbrows(); ++i) out.insert(Impression::constraint_text(m->get_row(i)));
+  for (int i = 0; i < m->nbrows(); ++i) out.insert(polyhedra::to_constraint(m->get_row(i)));
   return out;
 }
 

@@ -81,3 +81,42 @@ TEST(PostPre, ReachableStatesByHand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PostPre, PointsFlagsAndDeadConditions) {
+  const std::string program = "state x, y : int; transition x' = x + 1;";
+  compile(program + " initial x >= 0 or y >= 0;");
+  const Seq::t s = sequence(Etat::top(2), cond(program, "x >= 0 or y >= 0"));
+  int points = 0;
+  Seq::iter_points([&points](Seq::Point&) { ++points; }, s);
+  ASSERT_GT(points, 2);
+
+  // An empty value at the first point empties every later point.
+  const Etat bottom = Etat::bottom(2);
+  EXPECT_TRUE(Etat::is_bottom(Postpre::post_seq(bottom, s)));
+  Seq::iter_points([](Seq::Point& p) { EXPECT_TRUE(Etat::is_bottom(p.acc)); }, s);
+  EXPECT_TRUE(Bdd::is_true(Postpre::dead_condition(s)));
+
+  // The first point was empty: a non-empty value makes the arc live.
+  const Etat some = value(cond(program, "x = 0 and y = 0"));
+  auto [post, live] = Postpre::post_transfer(some, s);
+  EXPECT_TRUE(same(post, value(cond(program, "x = 1 and y = 0"))));
+  EXPECT_TRUE(live);
+  std::tie(post, live) = Postpre::post_transfer(some, s);
+  EXPECT_FALSE(live);
+
+  // Only the paths where y >= 0 fails stay dead.
+  const Seq::t fresh = sequence(Etat::top(2), cond(program, "x >= 0 or y >= 0"));
+  Postpre::post_seq(value(cond(program, "y >= 0 and x >= 0 and x <= 5")), fresh);
+  EXPECT_TRUE(Dd::is_equal(Postpre::dead_condition(fresh), Bdd::dnot(cond(program, "y >= 0"))));
+
+  // The values recorded become the points' values.
+  Seq::reset(s);
+  const Etat target = value(cond(program, "x = 1 and y = 0"));
+  auto [pre, pre_live] = Postpre::pre_transfer(s, target);
+  EXPECT_TRUE(same(pre, value(cond(program, "x = 0 and y = 0"))));
+  EXPECT_FALSE(pre_live);
+}
+
+}  // namespace

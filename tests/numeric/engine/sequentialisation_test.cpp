@@ -111,3 +111,39 @@ TEST(FreeSequentialisation, Schedules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Sequentialisation, OpeningOfTests) {
+  const std::string program = "state x, y : int; transition x' = x + 1; y' = y;";
+  compile(program + " initial x >= 1 or x >= 3 or y >= 0;");
+  // The care set knows that x >= 3 implies x >= 1.
+  EXPECT_EQ(model_test::failure_of([&] {
+              try {
+                sequence_of(program, "x >= 3 and not x >= 1");
+              } catch (const S::Assert& e) {
+                throw Failure(e.rendered());
+              }
+            }),
+            "Sequentialisation.Assert");
+  const std::vector<std::tuple<const char*, int, const char*>> cases = {
+      {"x >= 1 and y >= 0", kSettingMax, "Def(true, {1>=0,y>=0,x>=1}); Acc(empty); ; x:=x+1; "},
+      {"x >= 1 or y >= 0", kSettingMax,
+       "Def(true, {1>=0}); Acc(empty); ; IF(y>=0) TH Def(true, {1>=0,y>=0}); Acc(empty); ; x:=x+1;  EL Def(true, "
+       "{y+1<=0,1>=0,x>=1}); Acc(empty); ; x:=x+1;  FI(y>=0); "},
+      {"x >= 1 or y >= 0", 0, "Def(true, {1>=0}); Acc(empty); ; x:=x+1; "},
+      {"x >= 3 or not x >= 1", kSettingMax,
+       "Def(true, {1>=0}); Acc(empty); ; IF(x>=3) TH Def(true, {1>=0,x>=3}); Acc(empty); ; x:=x+1;  EL Def(true, "
+       "{x<=0,1>=0}); Acc(empty); ; x:=x+1;  FI(x>=3); "},
+      // Both tests have an inconsistent side: neither is opened.
+      {"(x >= 3 and not x >= 1) or (not x >= 3 and y >= 0)", kSettingMax,
+       "Def(true, {1>=0,y>=0,x<=2}); Acc(empty); ; x:=x+1; "},
+  };
+  for (const auto& [b, level, expected] : cases) {
+    SCOPED_TRACE(b);
+    settings.seq_level = level;
+    EXPECT_EQ(sequence_of(program, b).second, expected);
+  }
+}
+
+}  // namespace

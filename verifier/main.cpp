@@ -1,9 +1,8 @@
 // selvic: verifies that the first output of an ec program holds at every
 // instant under its assertions.
-#include <cstdio>
-
 #include "eclib/error.h"
 #include "eclib/messages.h"
+#include "verifier/method.h"
 #include "verifier/selvic.h"
 #include "verifier/selvic_args.h"
 
@@ -16,7 +15,9 @@ int main(int argc, char** argv) {
     }
     if (const char* option = settings.unsupported_option())
       fatal_error("bad command : option '%s' is not available in this version", option);
-    Selvic selvic(settings.ec_file(), &settings);
-    return selvic.verdict() == 1 ? 0 : 255;
+    Selvic model(load_program(settings.ec_file(), settings), settings);
+    Verdict verdict = run_method(model);
+    report_verdict(verdict);
+    return verdict == Verdict::True ? 0 : 255;
   });
 }

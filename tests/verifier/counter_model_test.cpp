@@ -17,6 +17,7 @@
 
 #include "eclib/error.h"
 #include "tests/eclib/ec_read_support.h"
+#include "tests/verifier/bdd_memory.h"
 
 namespace {
 
@@ -212,11 +213,7 @@ const char* kSmall =
 
 class CounterModel : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static bool done = false;
-    if (!done) GBdd::init_module(10000);
-    done = true;
-  }
+  static void SetUpTestSuite() { ensure_bdd_memory(); }
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The verification engine: loads an ec program, takes its first output as the
-// property, translates the program into BDDs and runs the chosen method.
+// The verifier's model: an ec program translated into BDDs. The flow that
+// selvic's main drives is load_program, then the translation (building a
+// Selvic), then run_method (verifier/method.h), then report_verdict.
 #pragma once
 
 #include <cstdio>
@@ -9,76 +10,108 @@
 #include "bdd/gbdd.h"
 #include "eclib/net.h"
 #include "eclib/pnet.h"
+#include "verifier/auto_param.h"
 #include "verifier/bitset.h"
+#include "verifier/counter_model.h"
+#include "verifier/diagnosis.h"
 #include "verifier/selvic_args.h"
 
 class NetSemantic;
 class VerifBddCtr;
-class DataAutoCtr;
-class SelvicDataAutoParam;
 
 // A list of BDDs in list order (the newest first where the list grows in front).
 using BddList = std::vector<GBdd>;
 
-class Selvic {
+// An ec program with its property: the first output, false off its clock.
+struct LoadedProgram {
+  std::unique_ptr<PNetInterface> program;
+  Exp* property = nullptr;
+  // The invariants to check; the back of the vector is the front of the list.
+  std::vector<Exp*> conjuncts;
+};
+
+// Loads the ec file, numbers its Boolean atoms (a program without memories
+// gets one dummy first-instant flag) and takes its property, cut into
+// conjuncts with "-split".
+LoadedProgram load_program(const char* file_name, const selvicArgs& settings);
+
+// The translated model. Building one translates the next-state functions,
+// the assertions, the conditions and the invariants, sets up the working
+// arrays that the methods use and reduces the state variables to the
+// relevant ones. It answers the automaton constructor's questions itself:
+// there the conditions include the linear conditions and the assertions end
+// with the linear assertion (true without "-global").
+class Selvic : public AutoCtrParam {
  public:
-  // Runs the whole verification and prints the verdict.
-  Selvic(const char* file_name, selvicArgs* settings);
-  ~Selvic();
+  Selvic(LoadedProgram loaded, const selvicArgs& settings);
+  ~Selvic() override;
   Selvic(const Selvic&) = delete;
   Selvic& operator=(const Selvic&) = delete;
 
-  int verdict() const { return verdict_; }
+  PNetInterface* program() const { return program_.get(); }
+  const selvicArgs& settings() const { return settings_; }
+  int memo_key() const { return memo_key_; }
 
   // The BDD variable of a condition or state-variable node.
   int get_arg_index(Exp* e);
 
-  PNetInterface* program() const { return program_.get(); }
-  selvicArgs* settings() const { return settings_; }
-  int memo_key() const { return memo_key_; }
-
-  int nb_statevars() const { return nb_statevars_; }
-  int nb_conditions() const { return nb_conditions_; }
+  // The program's own numbers of conditions and assertions.
+  int nb_program_conditions() const { return nb_conditions_; }
+  int nb_program_assertions() const { return nb_assertions_; }
   int nb_linear_conditions() const { return 0; }
-  int nb_assertions() const { return nb_assertions_; }
   int nb_bdd_args() const { return nb_statevars_ + nb_conditions_; }
-  // k from 1; beyond the program's conditions, the linear conditions.
-  int condition_var(int k) const;
-  int statevar_var(int k) const { return statevar_var_[k - 1]; }
-  // 0 when the variable stands for no state variable (or condition).
-  int statevar_of_var(int v) const;
+  // 0 when the variable stands for no condition.
   int condition_of_var(int v) const;
 
-  GBdd* working_next_states() { return work_next_.data(); }
-  GBdd* working_assertions() { return work_assertions_.data(); }
+  // The working arrays, after the linear-condition search and the relevance
+  // reduction.
   GBdd* working_conditions() { return work_conditions_.data(); }
   const BddList& working_invariants() const { return work_invariants_; }
-  const GBdd& assertion_conjunction() const { return assertion_conj_; }
-  const GBdd& condition_cube() const { return condition_cube_; }
-  BitSet* init_flags() { return &init_flags_; }
-  const GBdd& initial_bdd() const { return initial_bdd_; }
-  int is_feasible(const GBdd&) const { return 1; }
   GBdd linear_simplify(const GBdd& f) const { return f; }
+
+  // The automaton's view.
+  int nb_statevars() override { return nb_statevars_; }
+  int nb_assertions() override { return int(work_assertions_.size()); }
+  int nb_conditions() override { return nb_conditions_ + nb_linear_conditions(); }
+  GBdd* next_state_functions() override { return work_next_.data(); }
+  GBdd* assertion_bdds() override { return work_assertions_.data(); }
+  GBdd assertion() override { return assertion_conj_; }
+  GBdd condition_cube() override { return condition_cube_; }
+  BitSet* initial_state() override { return &init_flags_; }
+  GBdd initial_bdd() override { return initial_bdd_; }
+  int last_statevar_var() override { return statevar_var(nb_statevars_); }
+  // 0 when the variable stands for no state variable.
+  int statevar_of_var(int v) override;
+  // k from 1; beyond the program's conditions, the linear conditions.
+  int condition_var(int k) override;
+  int statevar_var(int k) override { return statevar_var_[k - 1]; }
+  int is_feasible(const GBdd&) override { return 1; }
+  // Only the linear-condition search without "-global" rules out combinations.
+  int checks_feasibility() override { return settings_.polyhedra() && !settings_.global(); }
+  int fatal_non_causal() override { return 0; }
+  int record_predecessors() override { return settings_.method() == 0 && settings_.diagnosis(); }
+
+  // What the diagnoses keep across the run: the exactly-one assertions, the
+  // names made up for the program and the names of the BDD variables.
+  const ExactlyOneList& exactly_one() const { return exactly_one_; }
+  FreshNames& fresh_names() { return *fresh_names_; }
+  DiagnosisNames& diagnosis_names() { return diagnosis_names_; }
+  // The rewriting pass's recorded equalities, the newest first.
+  CountedList* equalities() const;
 
   // Set while one condition is translated, so that the condition node itself
   // is expanded instead of becoming its own BDD variable.
   int building_condition = 0;
 
  private:
+  void translate(const std::vector<Exp*>& conjuncts);
   GBdd build_bdd(Exp* e);
-  void split_property(Exp* e, std::vector<Exp*>& list);
   void mark_support(int mark, Exp* e);
   void set_bdd_order();
   void search_linear_conditions();
   void relevant_statevars();
-  int enumerative_method();
 
-  // Debug tables on standard output.
-  void print_formula(const GBdd& f);
-  void print_linear_leaf(std::FILE* out, GBddDatum datum);
-  void print_linear_tables();
-
-  selvicArgs* settings_;
+  const selvicArgs& settings_;
   std::unique_ptr<PNetInterface> program_;
   std::unique_ptr<NetSemantic> semantic_;
   std::unique_ptr<VerifBddCtr> translator_;
@@ -115,8 +148,8 @@ class Selvic {
 
   int built_ = 0;
   int total_to_build_ = 0;
-  int verdict_ = 0;
 
-  std::unique_ptr<SelvicDataAutoParam> param_;
-  std::unique_ptr<DataAutoCtr> automaton_;
+  ExactlyOneList exactly_one_;
+  std::unique_ptr<FreshNames> fresh_names_;
+  DiagnosisNames diagnosis_names_;
 };

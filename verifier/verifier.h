@@ -7,4 +7,4 @@
 #include "verifier/data_auto_ctr.h"
 #include "verifier/selvic.h"
 #include "verifier/selvic_args.h"
-#include "verifier/selvic_param.h"
+#include "verifier/method.h"

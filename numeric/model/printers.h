@@ -6,6 +6,7 @@
 #include <string>
 
 #include "numeric/dd/dd.h"
+#include "numeric/model/abstract_values.h"
 #include "numeric/model/correspondences.h"
 #include "numeric/polyhedra/poly.h"
 
@@ -66,8 +67,17 @@ struct Cubes {
 
 extern Cubes cubes;
 
-// Computes the cubes from the final correspondences.
+// Computes the cubes and the two values below from the final
+// correspondences.
 void calcule_constantes();
+
+// (false, empty polyhedron) and (true, universe) over the numeric variables;
+// both are (false, empty polyhedron of dimension 1) until the constants are
+// computed.
+const Etat& etat_bottom();
+const Etat& etat_top();
+// Back to the values before the constants are computed (a new program).
+void reset();
 
 }  // namespace Calcul
 

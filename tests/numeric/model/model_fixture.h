@@ -50,6 +50,7 @@ inline ta::Program load(const std::string& text, bool strict = false) {
   CCorresp::reset();
   Semantique::reset();
   Substitution::reset();
+  Calcul::reset();
   return p;
 }
 

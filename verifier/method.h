@@ -1,0 +1,38 @@
+// The verification methods: each is a function over the translated model and
+// the automaton constructor built on it, and answers whether the property
+// holds. A new method is one file defining such a function, declared here and
+// entered in run_method.
+#pragma once
+
+#include "verifier/data_auto_ctr.h"
+#include "verifier/selvic.h"
+
+enum class Verdict { False, True };
+
+using Method = Verdict (*)(Selvic& model, DataAutoCtr& automaton);
+
+// Checks every invariant in every reachable state while the states are
+// enumerated.
+Verdict enumerative_method(Selvic& model, DataAutoCtr& automaton);
+
+// Builds the automaton constructor over the model and runs the method that
+// the settings choose.
+Verdict run_method(Selvic& model);
+
+// The BDD memory in verbose mode, then the verdict line on standard error.
+void report_verdict(Verdict verdict);
+
+// The debug tables of "-debug": the linear variables and every condition
+// with its BDD.
+void print_linear_tables(Selvic& model);
+
+// The trace tables: the BDD variable of every state variable and condition
+// ("-torder"); every BDD of the model ("-tbdd", "-tcl", "-tnorm"); the
+// rewriting pass's equalities ("-tsem").
+void print_bdd_order(Selvic& model);
+void print_tables(Selvic& model);
+void print_equalities(Selvic& model);
+
+// The diagnosis of the enumerative method: the path to the state, then the
+// inputs that violate the invariant there.
+void print_enum_diagnosis(Selvic& model, DataAutoCtr& automaton, int state, const GBdd& violating);

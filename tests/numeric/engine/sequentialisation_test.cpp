@@ -114,6 +114,13 @@ TEST(FreeSequentialisation, Schedules) {
 
 namespace {
 
+TEST(Sequentialisation, DefinitionForm) {
+  // Without "-seq_struct" only the points and the tests are shown.
+  const std::string program = "state x, y, z : int; transition x' = if y >= 0 then x + 1 else x - 1; z' = 3;";
+  compile(program);
+  EXPECT_EQ(sequence_of(program).first, "Def(true, {1>=0}) IF y>=0 TH Def(true, {1>=0}) EL Def(true, {1>=0}) FI y>=0;");
+}
+
 TEST(Sequentialisation, OpeningOfTests) {
   const std::string program = "state x, y : int; transition x' = x + 1; y' = y;";
   compile(program + " initial x >= 1 or x >= 3 or y >= 0;");

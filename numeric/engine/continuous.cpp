@@ -1,7 +1,6 @@
 // Sequentialisation of continuous evolution: tests on the regions of the
 // invariant and of the derivative, a time elapse per derivative region, then
 // the discrete assignments.
-#include "numeric/engine/lattice.h"
 #include "numeric/engine/sequentialisation.h"
 #include "numeric/model/correspondences.h"
 #include "numeric/model/printers.h"
@@ -114,11 +113,11 @@ Seq::t sequentialise_continuous(const Etat& a, const Bdd::t& b, const Idd::t& in
   return chain(regions(simplify_mdd(inv, b)), [&](const Region& invariant) {
     const pl::Poly i = poly_of_rows(invariant.second);
     const Etat inv_value = i.is_empty() ? Etat::bottom(nb_dims) : Etat{invariant.first, i};
-    const Etat a1 = lattice::meet(a, inv_value);
+    const Etat a1 = Etat::meet(a, inv_value);
     const Bdd::t b1 = Bdd::dand(b, invariant.first);
     return chain(regions(simplify_mdd(der, b1)), [&](const Region& derivative) {
       const auto [rays, negrays] = generate_rays_from_constraints(derivative.second);
-      const Etat a2 = lattice::and_bool(a1, derivative.first);
+      const Etat a2 = Etat::etat_and_cond(a1, BoolCond{derivative.first});
       // The states that time can reach from a2 without leaving the invariant.
       Etat reached = a2;
       if (!Etat::is_bottom(a2))

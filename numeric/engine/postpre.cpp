@@ -1,6 +1,5 @@
 #include "numeric/engine/postpre.h"
 
-#include "numeric/engine/lattice.h"
 #include "numeric/engine/sequentialisation.h"
 #include "numeric/failure.h"
 
@@ -14,8 +13,8 @@ Etat with_poly(const Etat& s, const pl::Poly& p) { return {s.bdd, p}; }
 
 // s met with the condition of a test, or with its negation.
 Etat and_condition(const Etat& s, const Seq::Condition& c, bool sign) {
-  if (c.is_var) return lattice::and_num(s, c.var, sign);
-  return lattice::and_bool(s, sign ? c.bdd : Bdd::dnot(c.bdd));
+  if (c.is_var) return Etat::etat_and_cond(s, NumCond{c.var, sign});
+  return Etat::etat_and_cond(s, BoolCond{sign ? c.bdd : Bdd::dnot(c.bdd)});
 }
 
 // The acc of every point of seq from position `from` on, branches included.
@@ -26,7 +25,7 @@ void set_acc(const Seq::t& seq, std::size_t from, const Etat& v) {
 
 Etat post_step(const Etat& s, const Seq::Item& item) {
   if (Seq::Point* p = Seq::as_point(item)) {
-    const Etat d = lattice::meet(s, p->def);
+    const Etat d = Etat::meet(s, p->def);
     p->acc = d;
     return d;
   }
@@ -36,14 +35,14 @@ Etat post_step(const Etat& s, const Seq::Item& item) {
     return with_poly(r, Sequentialisation::relax_vs_derivative(r.poly, a->rays));
   }
   const Seq::Test& t = *Seq::as_test(item);
-  return lattice::join(post_seq(and_condition(s, t.cond, true), t.then_),
-                       post_seq(and_condition(s, t.cond, false), t.else_));
+  return Etat::join(post_seq(and_condition(s, t.cond, true), t.then_),
+                    post_seq(and_condition(s, t.cond, false), t.else_));
 }
 
 std::pair<Etat, bool> transfer_step(const std::pair<Etat, bool>& sf, const Seq::Item& item) {
   const auto& [s, f] = sf;
   if (Seq::Point* p = Seq::as_point(item)) {
-    const Etat d = lattice::meet(s, p->def);
+    const Etat d = Etat::meet(s, p->def);
     p->acc = d;
     return {d, f && !Etat::is_bottom(d)};
   }
@@ -51,7 +50,7 @@ std::pair<Etat, bool> transfer_step(const std::pair<Etat, bool>& sf, const Seq::
   const Seq::Test& t = *Seq::as_test(item);
   const auto [s1, f1] = post_transfer(s, t.then_);
   const auto [s0, f0] = post_transfer(s, t.else_);
-  return {lattice::join(s1, s0), f || f1 || f0};
+  return {Etat::join(s1, s0), f || f1 || f0};
 }
 
 bool first_point_empty(const Seq::t& seq) {
@@ -129,13 +128,13 @@ Etat pre_seq(const Seq::t& seq, const Etat& s) {
   Etat cur = s;
   for (auto it = seq.rbegin(); it != seq.rend(); ++it) {
     if (Seq::Point* p = Seq::as_point(*it)) {
-      cur = lattice::meet(cur, p->def);
+      cur = Etat::meet(cur, p->def);
       p->acc = cur;
     } else if (const Seq::Action* a = Seq::as_action(*it)) {
       cur = pre_action(*a, cur);
     } else {
       const Seq::Test& t = *Seq::as_test(*it);
-      cur = lattice::join(pre_seq(t.then_, cur), pre_seq(t.else_, cur));
+      cur = Etat::join(pre_seq(t.then_, cur), pre_seq(t.else_, cur));
     }
   }
   return cur;
@@ -161,7 +160,7 @@ std::pair<Etat, bool> pre_transfer(const Seq::t& seq, const Etat& s) {
   std::pair<Etat, bool> cur{s, first_point_empty(seq)};
   for (auto it = seq.rbegin(); it != seq.rend(); ++it) {
     if (Seq::Point* p = Seq::as_point(*it)) {
-      const Etat d = lattice::meet(cur.first, p->def);
+      const Etat d = Etat::meet(cur.first, p->def);
       p->acc = d;
       cur = {d, cur.second && !Etat::is_bottom(d)};
     } else if (const Seq::Action* a = Seq::as_action(*it)) {
@@ -170,7 +169,7 @@ std::pair<Etat, bool> pre_transfer(const Seq::t& seq, const Etat& s) {
       const Seq::Test& t = *Seq::as_test(*it);
       const auto [s1, f1] = pre_transfer(t.then_, cur.first);
       const auto [s0, f0] = pre_transfer(t.else_, cur.first);
-      cur = {lattice::join(s1, s0), cur.second || f1 || f0};
+      cur = {Etat::join(s1, s0), cur.second || f1 || f0};
     }
   }
   return cur;

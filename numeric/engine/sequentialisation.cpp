@@ -2,7 +2,6 @@
 // of the arc's condition, then the scheduling of the assignments under them.
 #include "numeric/engine/sequentialisation.h"
 
-#include "numeric/engine/lattice.h"
 #include "numeric/model/correspondences.h"
 #include "numeric/model/formulas.h"
 #include "numeric/model/printers.h"
@@ -22,7 +21,7 @@ Seq::t prepend(Seq::Item first, Seq::t rest) {
 Seq::t sequentialise_leaf(int k, const Etat& a, const Bdd::t& g, const Bdd::t& b,
                           const std::vector<Assignment>& assigns) {
   const Bdd::t b2 = k >= settings.seq_level ? Bdd::exist(CCorresp::table.cont_cube, b) : b;
-  const Etat a2 = lattice::and_bool(a, b2);
+  const Etat a2 = Etat::etat_and_cond(a, BoolCond{b2});
   const Bdd::t care = Bdd::dand(Bdd::dand(g, b), Semantique::cells.careset);
   const std::vector<Assignment> simplified = Transition::simplifie(assigns, care);
   const auto [graph, n] = buffer_cycles(build_graph(simplified));
@@ -47,12 +46,12 @@ Seq::t open_tests(int k, const Etat& a, const Bdd::t& g, const Bdd::t& b, const 
   if (!Bdd::is_true(e)) {
     pl::Poly p = Formule::poly_of_monome(0, e);
     if (rays) p = relax_vs_derivative(p, *rays);
-    a1 = lattice::meet(a, Etat{Bdd::dtrue(), p});
+    a1 = Etat::meet(a, Etat{Bdd::dtrue(), p});
   }
   if (!Dd::is_cst(b1) && Dd::topvar(b1) < CCorresp::table.nb_cont && k < settings.seq_level) {
     const int v = Dd::topvar(b1);
     const auto [then_b, else_b] = Dd::cofactors(v, b1);
-    const Etat at = lattice::and_num(a1, v, true), ae = lattice::and_num(a1, v, false);
+    const Etat at = Etat::etat_and_cond(a1, NumCond{v, true}), ae = Etat::etat_and_cond(a1, NumCond{v, false});
     const Bdd::t gt = Bdd::dand(g1, Bdd::ithvar(v)), ge = Bdd::dand(g1, Bdd::nithvar(v));
     Seq::t st;
     try {
@@ -94,8 +93,9 @@ Seq::t sequentialise(const Etat& a, const Bdd::t& b, const Transition& t) {
   if (!Bdd::is_false(b0)) {
     const Bdd::t e = Bdd::exist(CCorresp::table.cont_cube, Bdd::essential(b0));
     try {
-      elapse = sequentialise_continuous(lattice::and_bool(a, e), Dd::cofactor(b0, e), Dd::cofactor(c.invariant, e),
-                                        Dd::cofactor(c.derivative, e), Transition::cofactor(t.assigns, e));
+      elapse = sequentialise_continuous(Etat::etat_and_cond(a, BoolCond{e}), Dd::cofactor(b0, e),
+                                        Dd::cofactor(c.invariant, e), Dd::cofactor(c.derivative, e),
+                                        Transition::cofactor(t.assigns, e));
     } catch (const Assert&) {
     }
   }

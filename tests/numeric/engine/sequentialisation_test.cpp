@@ -41,6 +41,7 @@ TEST(OperationGraph, BuildAndBuffer) {
       {"state a, b : bool; transition a' = b; b' = a;", "a[b ] b[a ] ", "a<-Ta[] Ta[a b ] b[a ] ", 0},
       {"state x : int; transition x' = x + 1;", "x[] ", "x[] ", 0},
       {"state x, y : int; transition x' = x; y' = x + y;", "y[] ", "y[] ", 0},
+      {"state x : int; transition x' = x / 2;", "x[] ", "x[] ", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -67,6 +68,12 @@ TEST(OperationGraph, RestrictionAndActions) {
   EXPECT_EQ(a.expr.length(), NCorresp::table.dim + 2);
   EXPECT_EQ(show(Seq::print_action, a), "y:=x");
   EXPECT_EQ(a.k, Seq::kState);
+
+  // Halving is no identity, whatever the care set.
+  compile("state b : bool; x : int; transition b' = b; x' = if b then x / 2 else x;");
+  const S::OpGraph half = S::build_graph(Semantique::cells.transition.assigns);
+  EXPECT_EQ(graph_text(S::dep_restrict(half, Bdd::ithvar(300))), "x[] ");
+  EXPECT_EQ(graph_text(S::dep_restrict(half, Bdd::nithvar(300))), "");
 }
 
 // "P " in the expected structures stands for a point holding the top value.
@@ -113,6 +120,13 @@ TEST(FreeSequentialisation, Schedules) {
 }  // namespace
 
 namespace {
+
+TEST(Sequentialisation, DefinitionForm) {
+  // Without "-seq_struct" only the points and the tests are shown.
+  const std::string program = "state x, y, z : int; transition x' = if y >= 0 then x + 1 else x - 1; z' = 3;";
+  compile(program);
+  EXPECT_EQ(sequence_of(program).first, "Def(true, {1>=0}) IF y>=0 TH Def(true, {1>=0}) EL Def(true, {1>=0}) FI y>=0;");
+}
 
 TEST(Sequentialisation, OpeningOfTests) {
   const std::string program = "state x, y : int; transition x' = x + 1; y' = y;";

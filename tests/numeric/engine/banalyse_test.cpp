@@ -1,0 +1,100 @@
+// Boolean image, pre-image and reachability.
+#include "engine_fixture.h"
+
+using namespace engine_test;
+
+namespace {
+
+// The Boolean next-state functions of the compiled program, as the
+// verification loop lists them: in reverse order of the assignments.
+void boolean_transitions() {
+  auto& pairs = Semantique::cells.bdd_transitions;
+  pairs.clear();
+  const auto& assigns = Semantique::cells.transition.assigns;
+  for (auto it = assigns.rbegin(); it != assigns.rend(); ++it)
+    if (it->target.is_bool) pairs.emplace_back(it->target.index, it->value.diagram);
+}
+
+std::string printed(const std::function<void()>& body) {
+  fmt::flush_standard_output();
+  testing::internal::CaptureStdout();
+  body();
+  fmt::flush_standard_output();
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(BooleanAnalysis, ImagesAndPreImages) {
+  struct Case {
+    const char* program;
+    const char* from;
+    const char* image;
+    const char* to;
+    const char* pre_image;
+  };
+  const std::vector<Case> cases = {
+      {"state a, b : bool; transition a' = b;", "b", "a", "a", "b"},
+      {"state a, b : bool; transition a' = b;", "not b", "not a", "not a", "not b"},
+      {"state a, b : bool; transition a' = b;", "true", "true", "a and b", "b and b"},
+      {"state a, b : bool; transition a' = b; b' = a;", "a and not b", "b and not a", "a and not b", "b and not a"},
+      {"state a, b : bool; transition a' = a;", "true", "true", "a", "a"},
+      {"state a, b : bool; input i : bool; transition a' = a and i; b' = not b;", "a and b", "not b", "a and not b",
+       "a and i and b"},
+      {"state a, b : bool; transition a' = false; b' = true;", "true", "not a and b", "b", "true"},
+      {"state a, b : bool; transition a' = false; b' = true;", "true", "not a and b", "a", "false"},
+      {"state x : int; transition x' = x + 1;", "true", "true", "x >= 0", "x >= 0"},
+      {"state x : int; transition x' = x + 1;", "false", "false", "false", "false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + std::string(" from ") + c.from + " to " + c.to);
+    compile(c.program);
+    boolean_transitions();
+    const std::string p = c.program;
+    EXPECT_TRUE(Dd::is_equal(BAnalyse::bpost(cond(p, c.from)), cond(p, c.image)));
+    EXPECT_TRUE(Dd::is_equal(BAnalyse::bpre(cond(p, c.to)), cond(p, c.pre_image)));
+  }
+}
+
+TEST(BooleanAnalysis, Reachability) {
+  // A shift register of n stages fed with true: n + 1 iterations. Each
+  // iteration prints its last digit.
+  auto shift = [](int n) {
+    std::string program = "state s0";
+    for (int i = 1; i < n; ++i) program += ", s" + std::to_string(i);
+    program += " : bool; transition s0' = true;";
+    for (int i = 1; i < n; ++i) program += " s" + std::to_string(i) + "' = s" + std::to_string(i - 1) + ";";
+    return program;
+  };
+  std::string program = shift(11);
+  compile(program);
+  boolean_transitions();
+  std::string none = "not s0";
+  for (int i = 1; i < 11; ++i) none += " and not s" + std::to_string(i);
+  Bdd::t reach;
+  EXPECT_EQ(printed([&] { reach = BAnalyse::banalyse_avant(cond(program, none), Bdd::dtrue()); }),
+            "analyse booleenne avant: 1 2 3 4 5 6 7 8 9 0 1 2  ");
+  std::string prefixes = "true";
+  for (int i = 1; i < 11; ++i) prefixes += " and (s" + std::to_string(i) + " => s" + std::to_string(i - 1) + ")";
+  EXPECT_TRUE(Dd::is_equal(reach, cond(program, prefixes)));
+
+  EXPECT_EQ(printed([&] { BAnalyse::banalyse_avant(reach, Bdd::dtrue()); }), "analyse booleenne avant: 1  ");
+  settings.verbose = -1;
+  EXPECT_EQ(printed([&] { BAnalyse::banalyse_avant(reach, Bdd::dtrue()); }), "analyse booleenne avant: \n");
+  settings.verbose = 0;
+
+  program = shift(3);
+  compile(program);
+  boolean_transitions();
+  Bdd::t back;
+  EXPECT_EQ(printed([&] { back = BAnalyse::banalyse_arriere(Bdd::dtrue(), cond(program, "s2")); }),
+            "analyse booleenne arriere: 1234 ");
+  EXPECT_TRUE(Bdd::is_true(back));
+  EXPECT_TRUE(Dd::is_equal(BAnalyse::bpre_states(cond(program, "s1"), cond(program, "s2")), cond(program, "s1")));
+}
+
+TEST(BooleanAnalysis, Failures) {
+  EXPECT_EQ(model_test::failure_of([] { BAnalyse::postcondition({}); }), "bAnalyse: postcondition");
+  EXPECT_EQ(model_test::failure_of([] { BAnalyse::precondition(Bdd::dtrue(), {}); }), "bAnalyse: precondition");
+  EXPECT_EQ(model_test::failure_of([] { BAnalyse::post({{300, Bdd::dtrue()}}, {}); }), "bAnalyse: post");
+}
+
+}  // namespace

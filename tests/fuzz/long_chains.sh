@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# long_chains.sh SELVIC TRANDEL: programs as long as a reader accepts run
-# to their end under a 1 MB stack: a shift register of memories, a chain of
+# long_chains.sh SELVIC TRANDEL [STACK_KB]: programs as long as a reader
+# accepts run to their end under a stack of STACK_KB (default 1024): a shift register of memories, a chain of
 # combinational locals, an 'or' chain as deep as the reader allows, and
 # nested '#' whose ta text grows linearly with the nesting.
 set -u
-selvic=$1 trandel=$2
+selvic=$1 trandel=$2 stack_kb=${3:-1024}
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
@@ -14,7 +14,7 @@ fail=0
 run() {
   local want=$1
   shift
-  (ulimit -s 1024; exec "$@") > out.txt 2> err.txt
+  (ulimit -s "$stack_kb"; exec "$@") > out.txt 2> err.txt
   local code=$?
   case " $want " in
     *" $code "*) ;;

@@ -1,14 +1,17 @@
 # make demo   install what is missing, build, run the verifier on the bundled example
 # make check  install what is missing, build, run every test, then again under ASan/UBSan
 # make bench  build and run the benchmarks (installs BuDDy for the comparison)
+# make fuzz   build the libFuzzer targets with clang and run each FUZZ_TIME seconds (default 60)
 
 JOBS    ?= $(shell nproc)
 GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 BUILD   ?= build
 ASAN    ?= build-asan
 BENCHB  ?= build-bench
+FUZZB   ?= build-fuzz
+FUZZ_TIME ?= 60
 
-.PHONY: all deps build demo check test asan bench clean
+.PHONY: all deps build demo check test asan bench fuzz clean
 
 all: build
 
@@ -43,5 +46,11 @@ bench:
 	@cmake --build $(BENCHB) -j $(JOBS)
 	@bash bench/run-all $(BENCHB)
 
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZB) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DECTOOLS_SANITIZE=ON -DECTOOLS_FUZZ=ON > /dev/null
+	@cmake --build $(FUZZB) -j $(JOBS) --target ec_reader_fuzzer trandel_fuzzer
+	@bash tests/fuzz/run-fuzz $(FUZZB) $(FUZZ_TIME)
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(BENCHB)
+	rm -rf $(BUILD) $(ASAN) $(BENCHB) $(FUZZB)

@@ -186,7 +186,12 @@ Node* new_node(Edge keep1, Edge keep2) {
   if (!M.free_list) {
     push_root(keep1);
     push_root(keep2);
-    if (collect() <= 9) add_page();
+    if (collect() <= 9 && !add_page() && M.page_count == 0) {
+      // Not even the first page: the page size asked for is too large.
+      pop_roots(2);
+      throw EcError(EcErrorKind::User,
+                    format_text("Error :\nthe page of %d bdd nodes cannot be allocated\n", M.page_size));
+    }
     pop_roots(2);
     if (!M.free_list) fatal_memory_error();
   }

@@ -5,11 +5,41 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/resource.h>
+
 #include "eclib/error.h"
 #include "eclib/messages.h"
 
-EcReader::EcReader(Net* net, SymbolTable* symbols, int max_depth)
-    : net_(net), symbols_(symbols), max_depth_(max_depth) {}
+EcReader::EcReader(Net* net, SymbolTable* symbols, int max_depth, bool check_types)
+    : net_(net),
+      symbols_(symbols),
+      max_depth_(max_depth),
+      max_nesting_(ec_max_nesting()),
+      check_(net),
+      check_types_(check_types) {}
+
+int ec_max_nesting() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr size_t per_level = 8192;  // instrumented frames are many times larger
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  constexpr size_t per_level = 8192;
+#else
+  constexpr size_t per_level = 640;
+#endif
+#else
+  constexpr size_t per_level = 640;
+#endif
+  constexpr size_t reserve = size_t(256) << 10;  // the reader, the tool's main and the error report
+  rlimit limit;
+  size_t stack = size_t(8) << 20;
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    stack = size_t(limit.rlim_cur);
+  else if (getrlimit(RLIMIT_STACK, &limit) == 0)
+    stack = size_t(1) << 30;
+  size_t levels = stack > 2 * reserve ? (stack - reserve) / per_level : 16;
+  return levels < size_t(EC_MAX_EXP_DEPTH) ? int(levels) : EC_MAX_EXP_DEPTH;
+}
 
 EcReader::~EcReader() {
   for (void* block : stack_blocks_) std::free(block);
@@ -22,9 +52,13 @@ int EcReader::read(const char* file_name, EcGrammar grammar) {
     std::fprintf(stderr, "EcParse : Can't open file '%s'\n", file_name);
     return 1;
   }
+  // The simulator's variant of the grammar reports non-Boolean assertions
+  // with its own text.
+  check_assertions_ = grammar == ecparse;
   lexer_.EcLexStart(file_);
   int status = grammar(*this);
   node_depth_.clear();
+  if (status == 0 && check_types_) check_.check_declared_clocks();
   return status;
 }
 
@@ -58,24 +92,37 @@ int EcReader::BaseClock() { return net_->base_clock(); }
 
 template <class Declare>
 void EcReader::declare_each(ItemList* names, int type, Declare declare) {
+  if (check_types_) check_.type_name(type, lexer_.token_line());
   EcType* t = net_->base_type(type);
   for (ItemList* l = names; l; l = l->next()) declare(static_cast<int>(l->value()), t);
 }
 
 void EcReader::DeclareConsts(ItemList* names, int type, int clock) {
-  declare_each(names, type, [&](int s, EcType* t) { net_->declare_const(s, t, clock); });
+  declare_each(names, type, [&](int s, EcType* t) {
+    if (check_types_) check_.declared_clock(s, clock, lexer_.token_line());
+    net_->declare_const(s, t, clock);
+  });
 }
 
 void EcReader::DeclareInputs(ItemList* names, int type, int clock) {
-  declare_each(names, type, [&](int s, EcType* t) { net_->declare_input(s, t, clock); });
+  declare_each(names, type, [&](int s, EcType* t) {
+    if (check_types_) check_.declared_clock(s, clock, lexer_.token_line());
+    net_->declare_input(s, t, clock);
+  });
 }
 
 void EcReader::DeclareOutputs(ItemList* names, int type, int clock) {
-  declare_each(names, type, [&](int s, EcType* t) { net_->declare_output(s, t, clock); });
+  declare_each(names, type, [&](int s, EcType* t) {
+    if (check_types_) check_.declared_clock(s, clock, lexer_.token_line());
+    net_->declare_output(s, t, clock);
+  });
 }
 
 void EcReader::DeclareLocals(ItemList* names, int type, int clock) {
-  declare_each(names, type, [&](int s, EcType* t) { net_->declare_local(s, t, clock); });
+  declare_each(names, type, [&](int s, EcType* t) {
+    if (check_types_) check_.declared_clock(s, clock, lexer_.token_line());
+    net_->declare_local(s, t, clock);
+  });
 }
 
 void EcReader::DeclareType(int name) { net_->declare_type(name); }
@@ -87,7 +134,10 @@ EcType* EcReader::list_type(ItemList* list) {
   ItemList* type_names = nullptr;
   int i = 0;
   for (ItemList* l = list; l; l = l->next(), i++)
-    if (i % 2 == 1) ItemList::add(type_names, l->value(), net_->list_cells());
+    if (i % 2 == 1) {
+      if (check_types_) check_.type_name(static_cast<int>(l->value()), lexer_.token_line());
+      ItemList::add(type_names, l->value(), net_->list_cells());
+    }
   return net_->tuple_type(type_names);
 }
 
@@ -97,11 +147,20 @@ void EcReader::DeclareFunction(int name, ItemList* params, ItemList* results) {
 
 void EcReader::SetNodeName(int name) { net_->set_node_name(name); }
 
-void EcReader::DeclareAssert(Exp* e) { net_->declare_assert(e); }
+void EcReader::DeclareAssert(Exp* e) {
+  if (check_types_ && check_assertions_) check_.assertion(e, lexer_.token_line());
+  net_->declare_assert(e);
+}
 
-void EcReader::DefineIdent(int name, Exp* e) { net_->define(name, e); }
+void EcReader::DefineIdent(int name, Exp* e) {
+  if (check_types_) check_.definition(name, e, lexer_.token_line());
+  net_->define(name, e);
+}
 
-void EcReader::DefineTuple(ItemList* names, Exp* e) { net_->define_tuple(names, e); }
+void EcReader::DefineTuple(ItemList* names, Exp* e) {
+  if (check_types_) check_.tuple_definition(names, e, lexer_.token_line());
+  net_->define_tuple(names, e);
+}
 
 Exp* EcReader::GetIdentInfo(int name) {
   IdentInfo* info = net_->ident_info(name);
@@ -118,25 +177,31 @@ Exp* EcReader::NamedConst(int name) { return net_->named_const(name); }
 Exp* EcReader::IntConst(int name) { return net_->int_literal(name); }
 Exp* EcReader::RealConst(int name) { return net_->real_literal(name); }
 
-// Every pass over an expression recurses on its operands, so a deeper
-// expression would overflow the process stack; left-nested chains such as
-// x + x + ... never fill the parser stack, hence this separate limit.
+// The passes over one expression (normalisation, typing, printing) recurse on
+// its operands, so a deeper expression would overflow the process stack;
+// left-nested chains such as x + x + ... never fill the parser stack, hence
+// this separate limit.
 Exp* EcReader::with_depth(Exp* e) {
   int d = 0;
   for (int i = 0; i < e->arity; i++) {
     auto it = node_depth_.find(e->args[i]);
     if (it != node_depth_.end()) d = std::max(d, it->second);
   }
-  if (d >= EC_MAX_EXP_DEPTH)
-    fatal_error("expression nested more than %d levels deep, line %d", EC_MAX_EXP_DEPTH, lexer_.line());
+  if (d >= max_nesting_)
+    fatal_error("expression nested more than %d levels deep, line %d", max_nesting_, lexer_.line());
   node_depth_[e] = d + 1;
+  if (check_types_) check_.node(e, lexer_.token_line());
   return e;
 }
 
 Exp* EcReader::Unary(OperatorCode op, Exp* a) { return with_depth(net_->make_unary(op, a)); }
 Exp* EcReader::Binary(OperatorCode op, Exp* a, Exp* b) { return with_depth(net_->make_binary(op, a, b)); }
 Exp* EcReader::Ternary(OperatorCode op, Exp* a, Exp* b, Exp* c) { return with_depth(net_->make_ternary(op, a, b, c)); }
-Exp* EcReader::Nary(OperatorCode op, CountedList* list) { return with_depth(net_->make_nary(op, list)); }
+Exp* EcReader::Nary(OperatorCode op, CountedList* list) {
+  std::vector<Exp*> operands(static_cast<size_t>(CountedList::length(list)));
+  for (size_t i = operands.size(); list; list = list->next()) operands[--i] = list->ptr<Exp>();
+  return with_depth(net_->make_nary(op, static_cast<int>(operands.size()), operands.data()));
+}
 
 Exp* EcReader::Call(int function, Exp* argument) {
   return with_depth(net_->make_unary_int(CALL_n, argument, function));
@@ -180,9 +245,13 @@ ItemList* EcReader::ConcatIdList(ItemList* list, ItemList* other) { return ItemL
 
 CountedList* EcReader::NewExpList(Exp* e) { return net_->list_cells().counted(list_word(e)); }
 
-CountedList* EcReader::AppendExpList(CountedList* list, Exp* e) { return CountedList::append(list, NewExpList(e)); }
+// Lists are kept newest first, so that each append costs one cell whatever
+// the length; Nary puts the operands back in source order.
+CountedList* EcReader::AppendExpList(CountedList* list, Exp* e) {
+  return net_->list_cells().counted(list_word(e), list);
+}
 
-int EcParse(const char* file_name, Net* net, SymbolTable* symbols, int max_depth) {
-  EcReader reader(net, symbols, max_depth);
+int EcParse(const char* file_name, Net* net, SymbolTable* symbols, int max_depth, bool check_types) {
+  EcReader reader(net, symbols, max_depth, check_types);
   return reader.read(file_name);
 }

@@ -12,12 +12,17 @@
 #include "eclib/lists.h"
 #include "eclib/net.h"
 #include "eclib/symtab.h"
+#include "eclib/type_check.h"
 
 // Initial and default maximum depth of the parser stack (no growth).
 const int EC_PARSER_INIT_DEPTH = 200;
 // Deepest expression the parser builds; a deeper one ends with a fatal error
 // naming the line.
 const int EC_MAX_EXP_DEPTH = 10000;
+// The nesting accepted with the process's stack: EC_MAX_EXP_DEPTH, or less
+// when the stack limit is too small for the passes over that deep an
+// expression.
+int ec_max_nesting();
 
 class EcReader;
 // A generated parser: 0 on success, 1 after a syntax error, 2 after a stack
@@ -28,7 +33,9 @@ class EcReader {
  public:
   // Fills net, interning names in symbols. The parser stack starts with
   // EC_PARSER_INIT_DEPTH entries and doubles up to max_depth.
-  EcReader(Net* net, SymbolTable* symbols, int max_depth = EC_PARSER_INIT_DEPTH);
+  // With check_types off, the network is built as the grammar reads it,
+  // without the checks of types and clocks (for tests of the untyped network).
+  EcReader(Net* net, SymbolTable* symbols, int max_depth = EC_PARSER_INIT_DEPTH, bool check_types = true);
   EcReader(const EcReader&) = delete;
   EcReader& operator=(const EcReader&) = delete;
   ~EcReader();
@@ -75,6 +82,7 @@ class EcReader {
   Exp* Unary(OperatorCode op, Exp* a);
   Exp* Binary(OperatorCode op, Exp* a, Exp* b);
   Exp* Ternary(OperatorCode op, Exp* a, Exp* b, Exp* c);
+  // list: an expression list of NewExpList and AppendExpList.
   Exp* Nary(OperatorCode op, CountedList* list);
   Exp* Call(int function, Exp* argument);
   // A call of TUPLE_n over the arguments.
@@ -86,6 +94,7 @@ class EcReader {
   ItemList* NewIdList(int symbol);
   ItemList* AppendIdList(ItemList* list, int symbol);
   ItemList* ConcatIdList(ItemList* list, ItemList* other);
+  // Expression lists hold their expressions newest first.
   CountedList* NewExpList(Exp* e);
   CountedList* AppendExpList(CountedList* list, Exp* e);
 
@@ -99,6 +108,7 @@ class EcReader {
   Net* net_;
   SymbolTable* symbols_;
   int max_depth_;
+  int max_nesting_;
   EcLexer lexer_;
   FILE* file_ = nullptr;
   bool need_int2real_ = true;
@@ -106,6 +116,9 @@ class EcReader {
   // Nesting depth of the nodes built (leaves are 0).
   std::unordered_map<const Exp*, int> node_depth_;
   std::vector<void*> stack_blocks_;
+  TypeCheck check_;
+  bool check_types_;
+  bool check_assertions_ = true;
 };
 
 // The ec grammar.
@@ -114,4 +127,5 @@ int ecparse(EcReader& reader);
 // Reads an ec file into net with the ec grammar. Returns 0 on success, 1 when
 // the file cannot be opened or after a syntax error, 2 after a parser stack
 // overflow. The parse and overflow messages go to standard output.
-int EcParse(const char* file_name, Net* net, SymbolTable* symbols, int max_depth = EC_PARSER_INIT_DEPTH);
+int EcParse(const char* file_name, Net* net, SymbolTable* symbols, int max_depth = EC_PARSER_INIT_DEPTH,
+            bool check_types = true);

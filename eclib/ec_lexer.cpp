@@ -116,6 +116,7 @@ int EcLexer::EcLex() {
   for (;;) {
     while (is_blank(char_)) EcGetChar();
     int c = char_;
+    token_line_ = line_;
     if (c == EOF) return TK_EOF;
     int len = 0;
     lexeme_[0] = 0;

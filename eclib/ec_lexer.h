@@ -35,6 +35,8 @@ class EcLexer {
   void EcParseError(const char* message) const;
 
   int line() const { return line_; }
+  // The line on which the last token starts.
+  int token_line() const { return token_line_; }
   int look_ahead() const { return char_; }
   // The text of the last token that carries one.
   const char* value() const { return value_; }
@@ -50,6 +52,7 @@ class EcLexer {
   FILE* file_ = nullptr;
   int char_ = EOF;
   int line_ = 1;
+  int token_line_ = 1;
   char lexeme_[EC_LEXEME_SIZE] = {};
   char value_[EC_VALUE_SIZE] = {};
 };

@@ -1,6 +1,7 @@
 #include "translator/trandel.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +112,26 @@ namespace {
 [[noreturn]] void unexpected_operator(Exp* e) { throw_user_error("unexpected operator %s\n", op_name(e->op)); }
 
 }  // namespace
+
+bool Trandel::is_ordering(int op) { return op == GTE_n || op == GT_n || op == LTE_n || op == LT_n; }
+
+// Integer literals joined by "+", "-" and "*": what a ta product may scale by.
+bool Trandel::is_constant_expression(Exp* e) {
+  std::vector<Exp*> todo{e};
+  while (!todo.empty()) {
+    Exp* x = todo.back();
+    todo.pop_back();
+    if (x->op == CONST_n) {
+      IdentInfo* info = x->ident ? pnet->ident_info(x->ident) : nullptr;
+      if (!info || info->kind != IdentInfo::INT_LITERAL) return false;
+      continue;
+    }
+    if (x->op != PLUS_n && x->op != MINUS_n && x->op != TIMES_n && x->op != UMINUS_n) return false;
+    if (local_symbol(x)) return false;  // written by its name
+    for (int i = 0; i < x->arity; ++i) todo.push_back(x->arg(i));
+  }
+  return true;
+}
 
 // true, false and integer literals that fit in a ta integer; bottom only
 // where a clocked flow gives it a meaning, which the operand checks decide.
@@ -333,7 +354,8 @@ bool is_ta_identifier(const std::string& text) {
 void Trandel::mark_net() {
   PNetInterface* net = pnet;
   name_key = new_mark();
-  nb_flags = nb_bool_memories = nb_int_memories = 0;
+  nb_flags = nb_bool_memories = nb_int_memories = nb_auxiliaries = 0;
+  auxiliaries.clear();
   for (auto* list : {&flags, &bool_memories, &int_memories, &bool_locals, &int_locals, &bool_inputs, &int_inputs})
     list->clear();
   used_names.clear();
@@ -359,13 +381,51 @@ void Trandel::mark_net() {
   if (flags.empty() && bool_memories.empty() && int_memories.empty()) dummy_name = fresh_name("Dummy");
 }
 
-void Trandel::rec_marquage(Exp* e) {
-  if (e->is_marked(name_key)) return;
-  e->set_mark(name_key);
+// Pre-order walk with an explicit stack: memory chains are as deep as the
+// program is long. An entry checks the operand it stands for before it is
+// visited, in the order of a recursive walk.
+void Trandel::rec_marquage(Exp* root) {
+  struct Item {
+    Exp* e;
+    Exp* parent;
+    int index;
+  };
+  std::vector<Item> stack{{root, nullptr, 0}};
+  while (!stack.empty()) {
+    Item item = stack.back();
+    stack.pop_back();
+    if (item.parent) check_operand(item.parent, item.index);
+    Exp* e = item.e;
+    if (e->is_marked(name_key)) continue;
+    e->set_mark(name_key);
+    mark_node(e);
+    for (int i = e->arity - 1; i >= 0; --i) stack.push_back({e->arg(i), e, i});
+  }
+}
+
+// A node that the ta text can name in one word.
+bool Trandel::is_named(Exp* e) {
+  switch (e->op) {
+    case CONST_n:
+    case INPUT_n:
+    case LAST_n:
+    case INIT_n:
+      return true;
+    default:
+      return local_symbol(e) != 0 || auxiliaries.count(e) > 0;
+  }
+}
+
+void Trandel::mark_node(Exp* e) {
   if (!has_ta_form(e->op)) unexpected_operator(e);
   // "/" of a ta file divides exactly; between integers it would turn the
   // program's integer division into another program.
   if (e->op == SLASH_n && pnet->type(e) == pnet->int_type()) unexpected_operator(e);
+  // A ta product scales a linear expression by a constant one.
+  if (e->op == TIMES_n && !is_constant_expression(e->arg(0)) && !is_constant_expression(e->arg(1)))
+    unexpected_operator(e);
+  // Orderings compare numbers only in ta.
+  if (is_ordering(e->op) && pnet->type(e->arg(0)) == pnet->bool_type()) unexpected_operator(e);
   switch (e->op) {
     case CONST_n:
       check_constant(e);
@@ -404,14 +464,20 @@ void Trandel::rec_marquage(Exp* e) {
       }
       break;
   }
-  for (int i = 0; i < e->arity; ++i) {
-    check_operand(e, i);
-    rec_marquage(e->arg(i));
-  }
+  // The expansion of "#" writes each operand many times: an operand that is
+  // not one word is written once, as a local of its own.
+  if (e->op == DIESE_n)
+    for (int i = 0; i < e->arity; ++i) {
+      Exp* o = e->arg(i);
+      if (is_named(o) || is_bottom(o) || is_clocked(o)) continue;
+      auxiliaries.insert(o);
+      add_by_type(o, bool_locals, int_locals);
+      set_name(o, generated_name("Aux", nb_auxiliaries));
+    }
 }
 
 void Trandel::print_exp(Exp* e, bool definition) {
-  if (!definition && local_symbol(e)) {
+  if (!definition && (local_symbol(e) || auxiliaries.count(e))) {
     piece(name_of(e));
     return;
   }
@@ -503,38 +569,28 @@ void Trandel::print_exp(Exp* e, bool definition) {
 }
 
 void Trandel::print_or_chain(Exp* e, int i, int j) {
-  if (i == j) {
-    print_exp(e->arg(i), false);
-    return;
+  for (int k = i; k < j; ++k) {
+    piece("(");
+    print_exp(e->arg(k), false);
+    piece(" or ");
   }
-  piece("(");
-  print_exp(e->arg(i), false);
-  piece(" or ");
-  print_or_chain(e, i + 1, j);
-  piece(")");
+  print_exp(e->arg(j), false);
+  for (int k = i; k < j; ++k) piece(")");
 }
 
 void Trandel::print_diese(Exp* e, int i, int j) {
-  if (i == j) {
-    piece("true");
-    return;
+  for (int k = i; k < j; ++k) {
+    Exp* x = e->arg(k);
+    piece("((");
+    print_exp(x, false);
+    piece(" and (not ");
+    print_or_chain(e, k + 1, j);
+    piece(")) or (not (");
+    print_exp(x, false);
+    piece(") and ");
   }
-  Exp* x = e->arg(i);
-  piece("(");
-  piece("(");
-  print_exp(x, false);
-  piece(" and ");
-  piece("(not ");
-  print_or_chain(e, i + 1, j);
-  piece(")");
-  piece(")");
-  piece(" or ");
-  piece("(not (");
-  print_exp(x, false);
-  piece(") and ");
-  print_diese(e, i + 1, j);
-  piece(")");
-  piece(")");
+  piece("true");
+  for (int k = i; k < j; ++k) piece("))");
 }
 
 void Trandel::print_definition(Exp* e) {
@@ -583,13 +639,56 @@ std::string Trandel::ta_text() {
   return std::string(text.data, text.size);
 }
 
+namespace {
+
+// The temporary file being written, removed when a signal ends the process
+// before it is complete (a file size limit, an interrupt, a termination).
+char pending_temp[32];
+const int cleanup_signals[] = {SIGXFSZ, SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void remove_pending_temp(int sig) {
+  if (pending_temp[0]) unlink(pending_temp);
+  std::signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// Removes the temporary file on those signals while it exists.
+class PendingTemp {
+ public:
+  explicit PendingTemp(const char* name) {
+    std::strncpy(pending_temp, name, sizeof pending_temp - 1);
+    for (int sig : cleanup_signals) previous_.push_back(std::signal(sig, remove_pending_temp));
+  }
+  ~PendingTemp() {
+    for (size_t i = 0; i < previous_.size(); ++i) std::signal(cleanup_signals[i], previous_[i]);
+    pending_temp[0] = 0;
+  }
+  PendingTemp(const PendingTemp&) = delete;
+  PendingTemp& operator=(const PendingTemp&) = delete;
+
+ private:
+  std::vector<void (*)(int)> previous_;
+};
+
+}  // namespace
+
 void Trandel::write_ta() {
   std::string file = std::string(pnet->ident_name(pnet->node_name())) + ".ta";
   std::string text = ta_text();
 
   char temp[] = ".trandel-XXXXXX";
+  // Blocked until the handlers are in place, so that no signal falls between.
+  sigset_t block, old;
+  sigemptyset(&block);
+  for (int sig : cleanup_signals) sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
   int fd = mkstemp(temp);
-  if (fd < 0) write_failed("can't open file '%s'\n", file, "");
+  if (fd < 0) {
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    write_failed("can't open file '%s'\n", file, "");
+  }
+  PendingTemp pending(temp);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "eclib/net.h"
 #include "eclib/pnet.h"
@@ -32,6 +33,8 @@ class Trandel {
   void mark_net();
   // Marks e and, unless already marked, its operands.
   void rec_marquage(Exp* e);
+  // Names and lists one node when it is first marked.
+  void mark_node(Exp* e);
 
   // Writes e in ta syntax; a registered local prints as its name unless
   // definition is set.
@@ -66,6 +69,9 @@ class Trandel {
   std::string generated_name(const char* prefix, int& counter);
   void check_program_name(const std::string& name, Exp* e);
   void check_constant(Exp* e);
+  static bool is_ordering(int op);
+  bool is_constant_expression(Exp* e);
+  bool is_named(Exp* e);
   void check_operand(Exp* e, int i);
   void add_by_type(Exp* e, std::deque<Exp*>& bools, std::deque<Exp*>& ints);
   void print_name_list(const std::deque<Exp*>& list, const char* separator);
@@ -83,6 +89,9 @@ class Trandel {
   int nb_flags = 0;
   int nb_bool_memories = 0;
   int nb_int_memories = 0;
+  int nb_auxiliaries = 0;
+  // Operands of "#" written once as locals of their own.
+  std::unordered_set<Exp*> auxiliaries;
   // Each list holds its nodes newest first.
   std::deque<Exp*> flags, bool_memories, int_memories, bool_locals, int_locals, bool_inputs, int_inputs;
   // Names stored under name_key point into this store.

@@ -1,7 +1,5 @@
 #include "verifier/bdd_constructor.h"
 
-#include <sys/resource.h>
-
 #include <climits>
 #include <cstddef>
 
@@ -27,91 +25,143 @@ void split(const GBdd& f, int v, GBdd& then_side, GBdd& else_side) {
 
 }  // namespace
 
-namespace {
-
-// The stack that the translation may use below the frame it starts from: the
-// process limit less a reserve for the BDD operations and the error report.
-size_t translation_stack() {
-  constexpr size_t kReserve = size_t(1) << 20;
-  constexpr size_t kUnlimited = size_t(1) << 30;
-  rlimit limit;
-  size_t total = 8 * kReserve;
-  if (getrlimit(RLIMIT_STACK, &limit) == 0)
-    total = limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kUnlimited ? kUnlimited : size_t(limit.rlim_cur);
-  return total > 2 * kReserve ? total - kReserve : total / 2;
-}
-
-}  // namespace
-
 BddConstructor::BddConstructor(NetCtr* builder, NetSemantic* semantic)
-    : builder_(builder),
-      semantic_(semantic),
-      nil_(GBdd::leaf(reinterpret_cast<GBddDatum>(builder->nil_exp()))),
-      stack_limit_(static_cast<const char*>(__builtin_frame_address(0)) - translation_stack()) {}
+    : builder_(builder), semantic_(semantic), nil_(GBdd::leaf(reinterpret_cast<GBddDatum>(builder->nil_exp()))) {}
 
 Exp* BddConstructor::rewritten(Exp* e) const { return semantic_ ? semantic_->apply(e) : e; }
 
-GBdd BddConstructor::build(Exp* e) {
-  if (e == builder_->true_exp()) return GBdd::bdd_true();
-  if (e == builder_->false_exp()) return GBdd::bdd_false();
-  if (e == builder_->nil_exp()) return nil_;
-  // The stack grows downwards on every platform this runs on.
-  if (static_cast<const char*>(__builtin_frame_address(0)) < stack_limit_)
-    fatal_error("expression nested too deeply to be translated into bdds");
-  GBdd r;
+// The BDD of e when no operand needs translating: the constants, the BDD
+// variables and the nodes translated as a whole.
+bool BddConstructor::immediate(Exp* e, GBdd& r) {
+  if (e == builder_->true_exp()) {
+    r = GBdd::bdd_true();
+    return true;
+  }
+  if (e == builder_->false_exp()) {
+    r = GBdd::bdd_false();
+    return true;
+  }
+  if (e == builder_->nil_exp()) {
+    r = nil_;
+    return true;
+  }
   if (is_argument(e))
     r = argument_bdd(e);
   else if (is_leaf(e))
     r = leaf_bdd(e);
   else
-    r = translate(e);
+    return false;
   record(e, r);
-  return r;
+  return true;
 }
 
-std::vector<GBdd> BddConstructor::operand_bdds(Exp* e) {
-  std::vector<GBdd> ops;
-  ops.reserve(size_t(e->arity));
-  for (int i = 0; i < e->arity; i++) ops.push_back(build(e->arg(i)));
-  return ops;
+// Expressions nest as deep as the program is long (a chain of locals), so the
+// translation keeps its own stack of frames. A frame asks for one operand at
+// a time, in the order a recursive translation would, and receives its BDD at
+// the next step.
+GBdd BddConstructor::build(Exp* root) {
+  GBdd r;
+  if (immediate(root, r)) return r;
+  std::vector<Frame> stack;
+  stack.emplace_back(root);
+  GBdd received;
+  for (;;) {
+    Exp* operand = nullptr;
+    if (step(stack.back(), received, operand, r)) {
+      record(stack.back().e, r);
+      stack.pop_back();
+      if (stack.empty()) return r;
+      received = r;
+      continue;
+    }
+    if (immediate(operand, received)) continue;
+    stack.emplace_back(operand);
+  }
 }
 
-GBdd BddConstructor::translate(Exp* e) {
+// One step of the translation of f.e: true with the result in r, or false
+// with the operand whose BDD the next step receives in got.
+bool BddConstructor::step(Frame& f, const GBdd& got, Exp*& operand, GBdd& r) {
+  Exp* e = f.e;
   Exp* T = builder_->true_exp();
   Exp* F = builder_->false_exp();
+  enum { START = 0, PASS = 100, NEGATE = 101 };
+  auto ask = [&](Exp* x, int next) {
+    operand = x;
+    f.stage = next;
+    return false;
+  };
+  if (f.stage == PASS) {
+    r = got;
+    return true;
+  }
+  if (f.stage == NEGATE) {
+    r = negation(got);
+    return true;
+  }
+  // Binary operators translated by apply: operand 0, then 1, then the apply.
+  auto binary = [&](OperatorCode op, Terminal terminal) {
+    if (f.stage == START) return ask(e->arg(0), 1);
+    if (f.stage == 1) {
+      f.first = got;
+      return ask(e->arg(1), 2);
+    }
+    // The operator is set once the operands are built: their own
+    // translations use it too.
+    op_ = op;
+    terminal_ = terminal;
+    r = apply_rec(f.first, got);
+    return true;
+  };
   switch (e->op) {
     case CONST_n:
     case INPUT_n:
-      return leaf_of(rewritten(e));
+      r = leaf_of(rewritten(e));
+      return true;
     case NOT_n:
-      return negation(build(e->arg(0)));
+      if (f.stage == START) return ask(e->arg(0), NEGATE);
+      break;
     case UMINUS_n:
-      return numeric_negation(build(e->arg(0)));
+      if (f.stage == START) return ask(e->arg(0), 1);
+      r = numeric_negation(got);
+      return true;
     case AND_n: {
       Exp *a = e->arg(0), *b = e->arg(1);
-      if (a == T || b == F) return build(b);
-      if (b == T || a == F) return build(a);
-      return apply(AND_n, T_AND, a, b);
+      if (f.stage == START) {
+        if (a == T || b == F) return ask(b, PASS);
+        if (b == T || a == F) return ask(a, PASS);
+      }
+      return binary(AND_n, T_AND);
     }
     case OR_n: {
       Exp *a = e->arg(0), *b = e->arg(1);
-      if (a == T || b == F) return build(a);
-      if (b == T || a == F) return build(b);
-      return apply(OR_n, T_OR, a, b);
+      if (f.stage == START) {
+        if (a == T || b == F) return ask(a, PASS);
+        if (b == T || a == F) return ask(b, PASS);
+      }
+      return binary(OR_n, T_OR);
     }
     case IMPL_n: {
       Exp *a = e->arg(0), *b = e->arg(1);
-      if (a == T || b == T) return build(b);
-      if (a == F || b == F) return negation(build(a));
-      return apply(IMPL_n, T_IMPL, a, b);
+      if (f.stage == START) {
+        if (a == T || b == T) return ask(b, PASS);
+        if (a == F || b == F) return ask(a, NEGATE);
+      }
+      return binary(IMPL_n, T_IMPL);
     }
     case EQUAL_n:
-      if (e->arg(0) == e->arg(1)) return GBdd::bdd_true();
-      return apply(EQUAL_n, T_EQUAL, e->arg(0), e->arg(1));
+      if (e->arg(0) == e->arg(1)) {
+        r = GBdd::bdd_true();
+        return true;
+      }
+      return binary(EQUAL_n, T_EQUAL);
     case XOR_n:
     case NEQ_n:
-      if (e->arg(0) == e->arg(1)) return GBdd::bdd_false();
-      return apply(NEQ_n, T_DIFF, e->arg(0), e->arg(1));
+      if (e->arg(0) == e->arg(1)) {
+        r = GBdd::bdd_false();
+        return true;
+      }
+      return binary(NEQ_n, T_DIFF);
     case GTE_n:
     case GT_n:
     case LTE_n:
@@ -122,39 +172,43 @@ GBdd BddConstructor::translate(Exp* e) {
     case PLUS_n:
     case SLASH_n:
     case TIMES_n:
-      return apply(e->op, T_NIL, e->arg(0), e->arg(1));
-    case IF_n: {
-      if (e->arg(1) == e->arg(2)) return build(e->arg(1));
-      GBdd c = build(e->arg(0));
-      if (c == GBdd::bdd_true()) return build(e->arg(1));
-      if (c == GBdd::bdd_false()) return build(e->arg(2));
-      GBdd t = build(e->arg(1));
-      GBdd f = build(e->arg(2));
-      return ite(c, t, f);
-    }
+      return binary(e->op, T_NIL);
+    case IF_n:
+      switch (f.stage) {
+        case START:
+          if (e->arg(1) == e->arg(2)) return ask(e->arg(1), PASS);
+          return ask(e->arg(0), 1);
+        case 1:
+          if (got == GBdd::bdd_true()) return ask(e->arg(1), PASS);
+          if (got == GBdd::bdd_false()) return ask(e->arg(2), PASS);
+          f.first = got;
+          return ask(e->arg(1), 2);
+        case 2:
+          f.second = got;
+          return ask(e->arg(2), 3);
+        default:
+          r = ite(f.first, f.second, got);
+          return true;
+      }
     case TUPLE_n:
-      return tuple(operand_bdds(e));
     case NOR_n:
-      return nor(operand_bdds(e), 0);
     case DIESE_n:
-      return diese(operand_bdds(e), 0);
     case EXACTONE:
-      return exactone(operand_bdds(e), 0);
+      if (f.stage > START) f.operands.push_back(got);
+      if (int(f.operands.size()) < e->arity) return ask(e->arg(int(f.operands.size())), 1);
+      r = e->op == TUPLE_n   ? tuple(f.operands)
+          : e->op == NOR_n   ? nor(f.operands)
+          : e->op == DIESE_n ? diese(f.operands)
+                             : exactone(f.operands);
+      return true;
     case CALL_n:
-      return call(build(e->arg(0)), e->function_name());
+      if (f.stage == START) return ask(e->arg(0), 1);
+      r = call(got, e->function_name());
+      return true;
     default:
-      internal_error("BddConstructor: unexpected operator %s", op_name(e->op));
+      break;
   }
-}
-
-GBdd BddConstructor::apply(OperatorCode op, Terminal terminal, Exp* a, Exp* b) {
-  GBdd fa = build(a);
-  GBdd fb = build(b);
-  // The operator is set after the operands are built: their own
-  // translations use it too.
-  op_ = op;
-  terminal_ = terminal;
-  return apply_rec(fa, fb);
+  internal_error("BddConstructor: unexpected operator %s", op_name(e->op));
 }
 
 GBdd BddConstructor::apply_rec(const GBdd& a, const GBdd& b) {
@@ -286,19 +340,34 @@ GBdd BddConstructor::tuple(const std::vector<GBdd>& members) {
   return GBdd::ite_var(v, t, e);
 }
 
-GBdd BddConstructor::nor(const std::vector<GBdd>& ops, size_t first) {
-  if (first + 1 == ops.size()) return negation(ops[first]);
-  return ite(ops[first], GBdd::bdd_false(), nor(ops, first + 1));
+// None of the operands holds: ite(first, false, nor of the rest), built from
+// the last operand on.
+GBdd BddConstructor::nor(const std::vector<GBdd>& ops) {
+  GBdd r = negation(ops.back());
+  for (size_t i = ops.size() - 1; i-- > 0;) r = ite(ops[i], GBdd::bdd_false(), r);
+  return r;
 }
 
-GBdd BddConstructor::diese(const std::vector<GBdd>& ops, size_t first) {
-  if (first + 1 == ops.size()) return GBdd::bdd_true();
-  return ite(ops[first], nor(ops, first + 1), diese(ops, first + 1));
+// At most one holds: ite(first, nor of the rest, diese of the rest).
+GBdd BddConstructor::diese(const std::vector<GBdd>& ops) {
+  GBdd r = GBdd::bdd_true();
+  GBdd none = negation(ops.back());  // nor of the operands after i
+  for (size_t i = ops.size() - 1; i-- > 0;) {
+    r = ite(ops[i], none, r);
+    none = ite(ops[i], GBdd::bdd_false(), none);
+  }
+  return r;
 }
 
-GBdd BddConstructor::exactone(const std::vector<GBdd>& ops, size_t first) {
-  if (first + 1 == ops.size()) return ops[first];
-  return ite(ops[first], nor(ops, first + 1), exactone(ops, first + 1));
+// Exactly one holds: ite(first, nor of the rest, exactone of the rest).
+GBdd BddConstructor::exactone(const std::vector<GBdd>& ops) {
+  GBdd r = ops.back();
+  GBdd none = negation(ops.back());
+  for (size_t i = ops.size() - 1; i-- > 0;) {
+    r = ite(ops[i], none, r);
+    none = ite(ops[i], GBdd::bdd_false(), none);
+  }
+  return r;
 }
 
 // ------------------------------------------------------------ VerifBddCtr

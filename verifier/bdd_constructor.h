@@ -40,9 +40,17 @@ class BddConstructor {
 
  private:
   enum Terminal { T_NONE, T_AND, T_OR, T_IMPL, T_EQUAL, T_DIFF, T_NIL };
+  // The translation of one node under way.
+  struct Frame {
+    explicit Frame(Exp* node) : e(node) {}
+    Exp* e;
+    int stage = 0;
+    GBdd first, second;          // operand BDDs received so far
+    std::vector<GBdd> operands;  // of the n-ary operators
+  };
 
-  GBdd translate(Exp* e);
-  GBdd apply(OperatorCode op, Terminal terminal, Exp* a, Exp* b);
+  bool immediate(Exp* e, GBdd& r);
+  bool step(Frame& f, const GBdd& got, Exp*& operand, GBdd& r);
   GBdd apply_rec(const GBdd& a, const GBdd& b);
   GBdd terminal(const GBdd& a, const GBdd& b);
   GBdd negation(const GBdd& f);
@@ -50,16 +58,12 @@ class BddConstructor {
   GBdd call(const GBdd& f, int function);
   GBdd ite(const GBdd& c, const GBdd& t, const GBdd& e);
   GBdd tuple(const std::vector<GBdd>& members);
-  GBdd nor(const std::vector<GBdd>& ops, size_t first);
-  GBdd diese(const std::vector<GBdd>& ops, size_t first);
-  GBdd exactone(const std::vector<GBdd>& ops, size_t first);
-  std::vector<GBdd> operand_bdds(Exp* e);
+  GBdd nor(const std::vector<GBdd>& ops);
+  GBdd diese(const std::vector<GBdd>& ops);
+  GBdd exactone(const std::vector<GBdd>& ops);
 
   OperatorCode op_ = ERROR_n;
   Terminal terminal_ = T_NONE;
-  // The translation recurses once per level of expression nesting: past
-  // this frame address the process stack would run out.
-  const char* stack_limit_;
 };
 
 // The translator of the verifier: registered conditions and state variables

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 
 #include "eclib/error.h"
 #include "eclib/messages.h"
@@ -17,17 +18,35 @@ namespace {
 bool is_clocked(Exp* e, Exp* bottom) { return e->op == IF_n && e->arity == 3 && e->arg(2) == bottom; }
 
 // The conjuncts of e, each new one in front: a and (b and c) gives c, b, a.
+// Conjunctions nest as deep as the program is long, so the walk keeps its
+// own stack; each frame fills the list of its caller.
 void split_property(NetCtr* builder, Exp* e, std::vector<Exp*>& list) {
-  if (e->op == AND_n) {
-    split_property(builder, e->arg(0), list);
-    split_property(builder, e->arg(1), list);
-  } else if (e->op == IMPL_n) {
-    std::vector<Exp*> sub;
-    split_property(builder, e->arg(1), sub);
-    // sub is kept newest first, like the list itself.
-    for (auto it = sub.rbegin(); it != sub.rend(); ++it) list.push_back(builder->make_binary(IMPL_n, e->arg(0), *it));
-  } else {
-    list.push_back(e);
+  struct Frame {
+    Exp* e;
+    std::vector<Exp*>* target;
+    int stage;
+    std::vector<Exp*> sub;  // the conjuncts under an implication
+  };
+  std::deque<Frame> frames;
+  frames.push_back({e, &list, 0, {}});
+  while (!frames.empty()) {
+    Frame& f = frames.back();
+    if (f.e->op == AND_n && f.stage < 2) {
+      Exp* operand = f.e->arg(f.stage++);
+      frames.push_back({operand, f.target, 0, {}});
+    } else if (f.e->op == IMPL_n && f.stage == 0) {
+      f.stage = 1;
+      frames.push_back({f.e->arg(1), &f.sub, 0, {}});
+    } else {
+      if (f.e->op == IMPL_n) {
+        // sub is kept newest first, like the list itself.
+        for (auto it = f.sub.rbegin(); it != f.sub.rend(); ++it)
+          f.target->push_back(builder->make_binary(IMPL_n, f.e->arg(0), *it));
+      } else if (f.e->op != AND_n) {
+        f.target->push_back(f.e);
+      }
+      frames.pop_back();
+    }
   }
 }
 

@@ -308,28 +308,28 @@ TEST(EcParser, StackLimit) {
 
 // "o = x op x op ... op x" with n operators: a left-nested chain n deep that
 // never fills the parser stack.
-std::string left_chain(const char* op, int n) {
-  std::string text = "node n (x : int) returns (o : int);\nlet\no = x";
+std::string left_chain(const char* op, int n, const char* type) {
+  std::string text = std::string("node n (x : ") + type + ") returns (o : " + type + ");\nlet\no = x";
   for (int i = 0; i < n; i++) text += op;
   return text + "; tel\n";
 }
 
 TEST(EcParserDeathTest, ExpressionDepthLimit) {
-  for (const char* op : {" + x", " -> x", " and x", " when x"}) {
+  const int limit = ec_max_nesting();
+  const std::string message =
+      "^  Error :\nexpression nested more than " + std::to_string(limit) + " levels deep, line 3\n$";
+  for (auto [op, type] : {std::pair{" + x", "int"}, {" -> x", "int"}, {" and x", "bool"}, {" when x", "bool"}}) {
     {
       // the deepest expression accepted is typed and printed without exhausting the stack
-      ParsedNet p(left_chain(op, EC_MAX_EXP_DEPTH));
+      ParsedNet p(left_chain(op, limit, type));
       ASSERT_EQ(p.status, 0) << op;
-      EXPECT_EQ(p.net.type(p.def("o")), p.net.int_type());
+      EXPECT_EQ(p.net.type(p.def("o")), p.net.base_type(p.net.symbol_table()->intern("%s", type)));
       Exp* deepest = p.def("o")->arg(0);
       EXPECT_NE(p.net.type(deepest), nullptr);
-      EXPECT_EQ(exp_text(deepest, &p.symbols, Printer::IPRINT, INT_MAX).size(),
-                (std::strlen(op) + 2) * (EC_MAX_EXP_DEPTH - 1) + 1)
+      EXPECT_EQ(exp_text(deepest, &p.symbols, Printer::IPRINT, INT_MAX).size(), (std::strlen(op) + 2) * (limit - 1) + 1)
           << op;
     }
-    EXPECT_EXIT(AS_PROGRAM(ParsedNet(left_chain(op, EC_MAX_EXP_DEPTH + 1))), testing::ExitedWithCode(1),
-                "^  Error :\nexpression nested more than 10000 levels deep, line 3\n$")
-        << op;
+    EXPECT_EXIT(AS_PROGRAM(ParsedNet(left_chain(op, limit + 1, type))), testing::ExitedWithCode(1), message) << op;
   }
 }
 

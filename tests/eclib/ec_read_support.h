@@ -31,9 +31,11 @@ struct ParsedNet {
   Net net{&symbols};
   int status = -1;  // EcParse's result
 
+  // The network as the grammar builds it: the checks of types and clocks
+  // are left to the tests of the reader as a whole.
   explicit ParsedNet(const std::string& text, int max_depth = EC_PARSER_INIT_DEPTH) {
     TempEcFile file(text);
-    status = EcParse(file.name, &net, &symbols, max_depth);
+    status = EcParse(file.name, &net, &symbols, max_depth, false);
   }
 
   int sym(const char* name) { return symbols.lookup("%s", name); }

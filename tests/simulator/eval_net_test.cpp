@@ -122,8 +122,8 @@ TEST(EvalNetDeathTest, UnsupportedFunctions) {
        "function sin(a : int) returns (b : real);\n"
        "node n (i : int) returns (o : real);\nlet o = sin(i); tel\n",
        "^Unsupported function :\nfunction sin\\(a : int\\)"},
-      {"int of an int", "node n (i : int) returns (o : int);\nlet o = int i; tel\n",
-       "^Unsupported function :\nfunction real2int\\(x : real\\) returns \\(y : int\\);\n"},
+      {"int of an int is ill-typed", "node n (i : int) returns (o : int);\nlet o = int i; tel\n",
+       "^  Error :\ntype error, line 2: 'real2int' expects real, found int\n$"},
       {"pow with three arguments",
        "function pow(a : real; b : real; c : real) returns (d : real);\n"
        "node n (x : real) returns (o : real);\nlet o = pow(x, x, x); tel\n",

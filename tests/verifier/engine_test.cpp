@@ -137,19 +137,24 @@ TEST_F(Translation, UnexpectedOperator) {
   EXPECT_EXIT(AS_PROGRAM(build(pre)), testing::ExitedWithCode(1), "BddConstructor: unexpected operator PRE_n");
 }
 
-// Nesting that would exhaust the process stack (of 8 MB here) is reported,
-// not a crash.
+// A chain as deep as a program of 100,000 locals gives is translated with a
+// stack of 1 MB: the translation does not recurse on the nesting.
 TEST_F(Translation, NestingDeeperThanTheStack) {
   Exp* e = x;
-  for (int i = 0; i < 100000; i++) e = bin(i % 2 ? AND_n : OR_n, e, i % 3 ? y : z);
+  GBdd expected = build(x);
+  for (int i = 0; i < 100000; i++) {
+    Exp* o = i % 3 ? y : z;
+    e = bin(i % 2 ? AND_n : OR_n, e, o);
+    expected = i % 2 ? GBdd::bdd_and(expected, build(o)) : GBdd::bdd_or(expected, build(o));
+  }
   auto run = [&] {
     rlimit stack;
     getrlimit(RLIMIT_STACK, &stack);
-    stack.rlim_cur = size_t(8) << 20;
+    stack.rlim_cur = size_t(1) << 20;
     setrlimit(RLIMIT_STACK, &stack);
-    build(e);
+    std::exit(build(e) == expected ? 0 : 3);
   };
-  EXPECT_EXIT(AS_PROGRAM(run()), testing::ExitedWithCode(1), "expression nested too deeply to be translated into bdds");
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 // ------------------------------------------------------------- automaton

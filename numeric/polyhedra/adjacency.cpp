@@ -17,6 +17,7 @@ inline word_t below(int k, int w) {
 }  // namespace
 
 void SaturationColumns::build(const satmat_t& S, int first, int last, int k) {
+  rows_ = S.p.data();
   first_ = first;
   rays_ = last - first;
   words_ = (rays_ + 63) / 64;
@@ -59,12 +60,11 @@ bool SaturationColumns::other_ray_saturates(const word_t* U, int a, int b) {
   // Every ray saturates the empty set of constraints.
   if (common_.empty()) return rays_ > 2;
 
-  // Start from the column with the fewest rays: a and b are in every column, so a
-  // column of two rays decides at once.
-  auto smallest =
-      std::min_element(common_.begin(), common_.end(), [this](int x, int y) { return count_[x] < count_[y]; });
-  if (count_[*smallest] <= 2) return false;
-  std::iter_swap(common_.begin(), smallest);
+  // Intersect the columns from the one with the fewest rays: a and b are in every
+  // column, so a column of two rays decides at once. Once few rays are left they
+  // are tested one by one against the union.
+  std::sort(common_.begin(), common_.end(), [this](int x, int y) { return count_[x] < count_[y]; });
+  if (count_[common_[0]] <= 2) return false;
 
   a -= first_;
   b -= first_;
@@ -78,6 +78,12 @@ bool SaturationColumns::other_ray_saturates(const word_t* U, int a, int b) {
     if (x) live_.push_back(w);
   }
   for (size_t i = 1; i < common_.size() && !live_.empty(); ++i) {
+    if (live_.size() <= 2) {
+      for (int w : live_)
+        for (word_t x = acc_[w]; x; x &= x - 1)
+          if (saturates_all(rows_[first_ + 64 * w + __builtin_ctzll(x)], U)) return true;
+      return false;
+    }
     const word_t* col = column(common_[i]);
     size_t kept = 0;
     for (int w : live_) {
@@ -87,6 +93,13 @@ bool SaturationColumns::other_ray_saturates(const word_t* U, int a, int b) {
     live_.resize(kept);
   }
   return !live_.empty();
+}
+
+bool SaturationColumns::saturates_all(const word_t* row, const word_t* U) const {
+  const int kwords = (k_ + 63) / 64;
+  for (int w = 0; w < kwords; ++w)
+    if (row[w] & ~U[w] & below(k_, w)) return false;
+  return true;
 }
 
 void SaturationColumns::partners(const word_t* Sj, int lo, int hi, int need, std::vector<int>& out) {

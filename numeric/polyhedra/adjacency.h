@@ -23,8 +23,11 @@ class SaturationColumns {
   void partners(const word_t* Sj, int lo, int hi, int need, std::vector<int>& out);
 
  private:
+  // Whether the saturation row saturates every constraint below k that U leaves clear.
+  bool saturates_all(const word_t* row, const word_t* U) const;
   const word_t* column(int c) const { return cols_.data() + static_cast<size_t>(c) * words_; }
 
+  word_t* const* rows_ = nullptr;  // the saturation rows the columns were built from
   int first_ = 0, rays_ = 0, words_ = 0, k_ = 0;
   std::vector<word_t> cols_;  // k_ columns of words_ words; bit r % 64 of word r / 64 is ray first_ + r
   std::vector<int> count_;    // rays in each column

@@ -32,28 +32,6 @@ inline int count_ones(const word_t* row, const bitindex_t& k) {
   return ones + __builtin_popcountll(row[k.word] & prefix_mask(k.index, k.word));
 }
 
-// Whether the pairs passing the count of the adjacency test are cheaper to find
-// through the saturation columns (walking the constraints each positive ray
-// saturates) than by counting the union of every pair's rows. The rays z .. s-1 are
-// positive, s .. N-1 negative, and saturated holds the count of each.
-bool count_by_columns(const std::vector<int>& saturated, int z, int s, int N, int need, int k) {
-  if (k == 0 || need <= 0) return false;
-  double positive = 0, positive_sat = 0, negative = 0, negative_sat = 0;
-  for (int r = z; r < s; ++r)
-    if (saturated[r] >= need) {
-      ++positive;
-      positive_sat += saturated[r];
-    }
-  for (int r = s; r < N; ++r) {
-    negative_sat += saturated[r];
-    if (saturated[r] >= need) ++negative;
-  }
-  const double by_pairs = positive * negative * (k / 64 + 1);
-  const double neg_words = (N - s) / 64.0 + 1;
-  const double by_columns = positive_sat * (neg_words + negative_sat / k) + (N * (k / 64 + 1.0));
-  return by_columns < by_pairs;
-}
-
 // The adjacency test ray by ray: whether a ray of first .. last-1 other than a and b
 // has no bit outside U in the words 0 .. kw. The ray found last is tried first: one
 // ray often makes a positive ray non-adjacent to many negative ones.
@@ -129,7 +107,6 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
   word_t* U = wa.combo.data();
   SaturationColumns& columns = *wa.columns;
   std::vector<int>& saturated = wa.saturated;
-  std::vector<int>& partners = wa.partners;
   if (static_cast<int>(saturated.size()) < R.maxrows) saturated.resize(R.maxrows);
   int nbrows = R.nbrows;
   bitindex_t k = bitindex_init(start);
@@ -199,32 +176,20 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
     // New rays from the adjacent pairs of a positive and a negative ray. A ray
     // saturating fewer processed constraints than a pair needs in common pairs with
     // none. With many rays the adjacency test works on saturation columns, built at
-    // the first pair that passes the count, or at once when the columns also find
-    // the pairs that pass it.
+    // the first pair that passes the count.
     const int need = n - 3 - nbline;
     const int kw = k.word;
     const word_t last = prefix_mask(k.index, kw);
     for (int r = z; r < N; ++r) saturated[r] = k.index - count_ones(S.p[r], k);
     const bool column_test = N - nbline > kColumnsFrom;
-    const bool by_columns = column_test && count_by_columns(saturated, z, s, N, need, k.index);
     bool columns_built = false;
-    if (by_columns) {
-      columns.build(S, nbline, N, k.index);
-      columns_built = true;
-    }
     int created = N;
     for (int j = z; j < s; ++j) {
       if (saturated[j] < need) continue;
       const word_t* Sj = S.p[j];
       int witness = -1;
-      if (by_columns) {
-        columns.partners(Sj, s, N, need, partners);
-      } else {
-        partners.clear();
-        for (int neg = s; neg < N; ++neg)
-          if (saturated[neg] >= need) partners.push_back(neg);
-      }
-      for (int neg : partners) {
+      for (int neg = s; neg < N; ++neg) {
+        if (saturated[neg] < need) continue;
         const word_t* Si = S.p[neg];
         int ones = 0;
         for (int w = 0; w < kw; ++w) {
@@ -241,7 +206,7 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
             columns.build(S, nbline, N, k.index);
             columns_built = true;
           }
-          if (columns.other_ray_saturates(U, neg, j)) continue;
+          if (columns.other_ray_saturates(U, neg, j, witness)) continue;
         }
         if (created == R.maxrows || created == static_cast<int>(S.p.size())) poly_exit(1, kTableSpace);
         vector_combine(R.p[neg], R.p[j], R.p[created], 0, n);

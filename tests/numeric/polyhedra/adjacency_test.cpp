@@ -33,7 +33,6 @@ TEST(PolyAdjacency, ColumnsAgreeWithRowScan) {
     columns.build(S, c.first, c.rays, c.k);
     const int words = S.words();
     std::vector<word_t> U(words);
-    std::vector<int> found;
     for (int a = c.first; a < c.rays; ++a) {
       for (int b = c.first; b < c.rays; ++b) {
         if (a == b) continue;
@@ -48,20 +47,14 @@ TEST(PolyAdjacency, ColumnsAgreeWithRowScan) {
             if (saturates(U.data(), x) && !saturates(S.p[o], x)) all = false;
           expected = all;
         }
-        ASSERT_EQ(columns.other_ray_saturates(U.data(), a, b), expected)
+        int witness = -1;
+        ASSERT_EQ(columns.other_ray_saturates(U.data(), a, b, witness), expected)
             << "rays " << c.rays << " k " << c.k << " pair " << a << "," << b << " common " << common;
-      }
-      // Partners of a among the upper half of the rays, at several thresholds.
-      const int lo = (c.first + c.rays) / 2;
-      for (int need : {-1, 0, 1, 2, c.k / 4, c.k / 2}) {
-        std::vector<int> expected;
-        for (int b = lo; b < c.rays; ++b) {
-          int common = 0;
-          for (int x = 0; x < c.k; ++x) common += saturates(S.p[a], x) && saturates(S.p[b], x);
-          if (common >= need) expected.push_back(b);
+        // A stale witness changes nothing.
+        for (int stale : {a, b, c.first, c.rays - 1}) {
+          witness = stale;
+          ASSERT_EQ(columns.other_ray_saturates(U.data(), a, b, witness), expected);
         }
-        columns.partners(S.p[a], lo, c.rays, need, found);
-        ASSERT_EQ(found, expected) << "rays " << c.rays << " k " << c.k << " ray " << a << " need " << need;
       }
     }
   }

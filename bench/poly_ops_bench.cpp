@@ -156,6 +156,9 @@ int main(int argc, char** argv) {
     const int box = full ? dim : std::min(dim, 6);
     std::vector<Loop> loops;
     for (int k = 0; k < 10; ++k) loops.push_back(make_loop(dim, box, rng));
+    // One untimed round first: the work areas and caches of both libraries warm up.
+    run_ours(loops[0]);
+    run_ppl(loops[0]);
     double ours = 0, ppl = 0;
     for (int rep = 0; rep < 2; ++rep)
       for (const Loop& l : loops) {

@@ -1,11 +1,17 @@
 // A fixpoint-loop operation mix on rational polyhedra: the numeric_polyhedra
 // library next to the Parma Polyhedra Library, on the same operations. Each
 // iteration intersects with a guard, applies two affine images (one invertible, one
-// constant), joins, tests inclusion and widens every second iteration. One line per
-// dimension: milliseconds for each library and their ratio.
-#include <chrono>
+// constant), joins, tests inclusion and widens every second iteration. The loops
+// start from the unit box over the first few variables (at most 6) with the others
+// at 0, as a verifier's initial states; "full" starts from the unit box over every
+// variable, whose 2^dim vertices make the large dimensions out of reach. One line
+// per dimension: milliseconds of processor time for each library and their ratio
+// (processor time, so that other work on the machine disturbs the figures less).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -26,12 +32,13 @@ struct Step {
 
 struct Loop {
   int dim;
+  int box;  // variables 0 .. box-1 start in [0, 1], the others at 0
   std::vector<Step> steps;
 };
 
-Loop make_loop(int dim, std::mt19937& rng) {
+Loop make_loop(int dim, int box, std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  Loop l{dim, {}};
+  Loop l{dim, box, {}};
   for (int s = 0; s < 3; ++s) {
     Step st;
     st.guard.assign(dim + 1, 0);
@@ -48,9 +55,15 @@ Loop make_loop(int dim, std::mt19937& rng) {
 
 constexpr int kIterations = 8;
 
+double cpu_ms() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 double run_ours(const Loop& l) {
   const int n = l.dim, d = veltra_dec, cols = n + d;
-  auto start = std::chrono::steady_clock::now();
+  const double start = cpu_ms();
   Matrix init = Matrix::make(1 + 2 * n, cols);
   init.set(0, 0, 1);
   init.set(0, 1, 1);
@@ -58,7 +71,7 @@ double run_ours(const Loop& l) {
     init.set(1 + 2 * j, 0, 1);
     init.set(1 + 2 * j, d + j, 1);
     init.set(2 + 2 * j, 0, 1);
-    init.set(2 + 2 * j, 1, 1);
+    init.set(2 + 2 * j, 1, j < l.box ? 1 : 0);
     init.set(2 + 2 * j, d + j, -1);
   }
   Poly x = Poly::of_constraints(init);
@@ -89,16 +102,16 @@ double run_ours(const Loop& l) {
     x = (it % 2 == 1) ? Poly::widening(x, next) : next;
   }
   x.minimize();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return cpu_ms() - start;
 }
 
 double run_ppl(const Loop& l) {
   const int n = l.dim;
-  auto start = std::chrono::steady_clock::now();
+  const double start = cpu_ms();
   P::C_Polyhedron x(n, P::UNIVERSE);
   for (int j = 0; j < n; ++j) {
     x.add_constraint(P::Variable(j) >= 0);
-    x.add_constraint(P::Variable(j) <= 1);
+    x.add_constraint(P::Variable(j) <= (j < l.box ? 1 : 0));
   }
   for (int it = 0; it < kIterations; ++it) {
     P::C_Polyhedron next = x;
@@ -118,23 +131,34 @@ double run_ppl(const Loop& l) {
     x = next;
   }
   x.minimized_constraints();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return cpu_ms() - start;
 }
 
 }  // namespace
 
-// Arguments: the dimensions to run (default 2, 4, ..., 18).
+// Arguments: "full" for the box over every variable, then the dimensions to run
+// (default 2 to 18). The loops of a dimension depend only on the dimension.
 int main(int argc, char** argv) {
+  bool full = false;
   std::vector<int> dims;
-  for (int i = 1; i < argc; ++i) dims.push_back(std::atoi(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "full") == 0)
+      full = true;
+    else
+      dims.push_back(std::atoi(argv[i]));
+  }
   if (dims.empty())
-    for (int dim = 2; dim <= 18; dim += 2) dims.push_back(dim);
-  Polycommon::initialize(false, 20000, 20, 6);
-  std::mt19937 rng(20261214);
+    for (int dim = 2; dim <= 18; ++dim) dims.push_back(dim);
+  Polycommon::initialize(false, 50000, 20, 6);
   std::printf("%-5s %12s %12s %8s\n", "dim", "ours_ms", "ppl_ms", "ratio");
   for (int dim : dims) {
+    std::mt19937 rng(20261214 + dim);
+    const int box = full ? dim : std::min(dim, 6);
     std::vector<Loop> loops;
-    for (int k = 0; k < 10; ++k) loops.push_back(make_loop(dim, rng));
+    for (int k = 0; k < 10; ++k) loops.push_back(make_loop(dim, box, rng));
+    // One untimed round first: the work areas and caches of both libraries warm up.
+    run_ours(loops[0]);
+    run_ppl(loops[0]);
     double ours = 0, ppl = 0;
     for (int rep = 0; rep < 2; ++rep)
       for (const Loop& l : loops) {

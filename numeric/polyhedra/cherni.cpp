@@ -13,6 +13,9 @@ const char* const kCreation =
     "poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
     "veltra_maxcolumns-veltra_dec\n";
 const char* const kTableSpace = "? chernikova: out of table space\n";
+// Above this many rays, the adjacency test intersects saturation columns; below it,
+// scanning the rays' own rows is cheaper.
+constexpr int kColumnsFrom = 2048;
 
 // Bits of word w of a string that stand for indices below k.
 inline word_t prefix_mask(int k, int w) {
@@ -29,26 +32,37 @@ inline int count_ones(const word_t* row, const bitindex_t& k) {
   return ones + __builtin_popcountll(row[k.word] & prefix_mask(k.index, k.word));
 }
 
-// Whether the pairs passing the count of the adjacency test are cheaper to find
-// through the saturation columns (walking the constraints each positive ray
-// saturates) than by counting the union of every pair's rows. The rays z .. s-1 are
-// positive, s .. N-1 negative, and saturated holds the count of each.
-bool count_by_columns(const std::vector<int>& saturated, int z, int s, int N, int need, int k) {
-  if (k == 0 || need <= 0) return false;
-  double positive = 0, positive_sat = 0, negative = 0, negative_sat = 0;
-  for (int r = z; r < s; ++r)
-    if (saturated[r] >= need) {
-      ++positive;
-      positive_sat += saturated[r];
-    }
-  for (int r = s; r < N; ++r) {
-    negative_sat += saturated[r];
-    if (saturated[r] >= need) ++negative;
+// The adjacency test ray by ray: whether a ray of first .. last-1 other than a and b
+// has no bit outside U in the words 0 .. kw. The ray found last is tried first: one
+// ray often makes a positive ray non-adjacent to many negative ones.
+bool other_ray_saturates_by_rows(const satmat_t& S, int first, int last, const word_t* U, int kw, int a, int b,
+                                 int& witness) {
+  auto inside = [&](int o) {
+    const word_t* So = S.p[o];
+    for (int w = 0; w <= kw; ++w)
+      if (So[w] & ~U[w]) return false;
+    return o != a && o != b;
+  };
+  if (witness >= first && witness < last && inside(witness)) return true;
+  if (kw == 0) {
+    const word_t u = ~U[0];
+    for (int o = first; o < last; ++o)
+      if ((S.p[o][0] & u) == 0 && o != a && o != b) {
+        witness = o;
+        return true;
+      }
+    return false;
   }
-  const double by_pairs = positive * negative * (k / 64 + 1);
-  const double neg_words = (N - s) / 64.0 + 1;
-  const double by_columns = positive_sat * (neg_words + negative_sat / k) + (N * (k / 64 + 1.0));
-  return by_columns < by_pairs;
+  for (int o = first; o < last; ++o) {
+    const word_t* So = S.p[o];
+    int w = 0;
+    while (w <= kw && (So[w] & ~U[w]) == 0) ++w;
+    if (w > kw && o != a && o != b) {
+      witness = o;
+      return true;
+    }
+  }
+  return false;
 }
 
 void negate_row(Coeff* q, int n) {
@@ -93,7 +107,6 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
   word_t* U = wa.combo.data();
   SaturationColumns& columns = *wa.columns;
   std::vector<int>& saturated = wa.saturated;
-  std::vector<int>& partners = wa.partners;
   if (static_cast<int>(saturated.size()) < R.maxrows) saturated.resize(R.maxrows);
   int nbrows = R.nbrows;
   bitindex_t k = bitindex_init(start);
@@ -162,30 +175,21 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
 
     // New rays from the adjacent pairs of a positive and a negative ray. A ray
     // saturating fewer processed constraints than a pair needs in common pairs with
-    // none; the columns of the adjacency test are built at the first pair that
-    // passes the count.
+    // none. With many rays the adjacency test works on saturation columns, built at
+    // the first pair that passes the count.
     const int need = n - 3 - nbline;
     const int kw = k.word;
     const word_t last = prefix_mask(k.index, kw);
     for (int r = z; r < N; ++r) saturated[r] = k.index - count_ones(S.p[r], k);
-    const bool by_columns = count_by_columns(saturated, z, s, N, need, k.index);
+    const bool column_test = N - nbline > kColumnsFrom;
     bool columns_built = false;
-    if (by_columns) {
-      columns.build(S, nbline, N, k.index);
-      columns_built = true;
-    }
     int created = N;
     for (int j = z; j < s; ++j) {
       if (saturated[j] < need) continue;
       const word_t* Sj = S.p[j];
-      if (by_columns) {
-        columns.partners(Sj, s, N, need, partners);
-      } else {
-        partners.clear();
-        for (int neg = s; neg < N; ++neg)
-          if (saturated[neg] >= need) partners.push_back(neg);
-      }
-      for (int neg : partners) {
+      int witness = -1;
+      for (int neg = s; neg < N; ++neg) {
+        if (saturated[neg] < need) continue;
         const word_t* Si = S.p[neg];
         int ones = 0;
         for (int w = 0; w < kw; ++w) {
@@ -195,11 +199,15 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
         U[kw] = Sj[kw] | Si[kw];
         ones += __builtin_popcountll(U[kw] & last);
         if (k.index - ones < need) continue;
-        if (!columns_built) {
-          columns.build(S, nbline, N, k.index);
-          columns_built = true;
+        if (!column_test) {
+          if (other_ray_saturates_by_rows(S, nbline, N, U, kw, neg, j, witness)) continue;
+        } else {
+          if (!columns_built) {
+            columns.build(S, nbline, N, k.index);
+            columns_built = true;
+          }
+          if (columns.other_ray_saturates(U, neg, j, witness)) continue;
         }
-        if (columns.other_ray_saturates(U, neg, j)) continue;
         if (created == R.maxrows || created == static_cast<int>(S.p.size())) poly_exit(1, kTableSpace);
         vector_combine(R.p[neg], R.p[j], R.p[created], 0, n);
         word_t* Sn = S.p[created];

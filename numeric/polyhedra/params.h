@@ -83,7 +83,6 @@ struct WorkAreas {
   std::vector<__int128> wide;            // fast-path rows of small coefficients
   SaturationColumns* columns = nullptr;  // the conversion's adjacency test
   std::vector<int> saturated;            // constraints each ray saturates, in a conversion step
-  std::vector<int> partners;             // rays paired with one ray, in a conversion step
 
   WorkAreas(int maxrows, int maxcolumns);
   ~WorkAreas();

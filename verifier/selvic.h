@@ -12,6 +12,8 @@
 #include "eclib/pnet.h"
 #include "verifier/auto_param.h"
 #include "verifier/bitset.h"
+#include "verifier/counter_model.h"
+#include "verifier/diagnosis.h"
 #include "verifier/selvic_args.h"
 
 class NetSemantic;
@@ -92,6 +94,14 @@ class Selvic : public AutoCtrParam {
   int fatal_non_causal() override { return 0; }
   int record_predecessors() override { return settings_.method() == 0 && settings_.diagnosis(); }
 
+  // What the diagnoses keep across the run: the exactly-one assertions, the
+  // names made up for the program and the names of the BDD variables.
+  const ExactlyOneList& exactly_one() const { return exactly_one_; }
+  FreshNames& fresh_names() { return *fresh_names_; }
+  DiagnosisNames& diagnosis_names() { return diagnosis_names_; }
+  // The rewriting pass's recorded equalities, the newest first.
+  CountedList* equalities() const;
+
   // Set while one condition is translated, so that the condition node itself
   // is expanded instead of becoming its own BDD variable.
   int building_condition = 0;
@@ -141,4 +151,8 @@ class Selvic : public AutoCtrParam {
 
   int built_ = 0;
   int total_to_build_ = 0;
+
+  ExactlyOneList exactly_one_;
+  std::unique_ptr<FreshNames> fresh_names_;
+  DiagnosisNames diagnosis_names_;
 };

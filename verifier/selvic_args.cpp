@@ -135,9 +135,9 @@ void selvicArgs::on_file(ArgsMng* m, int) {
 }
 
 const char* selvicArgs::unsupported_option() const {
-  static const char* const trace_names[] = {nullptr, "-tbdd", "-tcl", "-tnorm", "-treach", "-tsem", "-torder"};
-  if (diagnosis_) return counter_model_file_ ? "-pavlunediag" : "-diag";
-  if (trace_mode_ > 0 && trace_mode_ <= 6 && trace_mode_ != 4) return trace_names[trace_mode_];
+  // The forward scenario of a diagnosis and its counter-model are not built yet.
+  if (counter_model_file_) return "-pavlunediag";
+  if (diagnosis_ && method_ != 0) return "-diag";
   if (polyhedra_) return "-poly";
   if (global_) return "-global";
   return nullptr;

@@ -8,8 +8,9 @@
 // Families (suffix _t: the property holds, _f: it fails):
 //   counter  k-bit counter with an enable input; _t wraps at 2^k - 2 and the
 //            property is "not every bit set", _f never wraps (fails at 2^k - 1)
-//   shift    two k-stage shift registers fed by one input; the property
-//            compares their last taps; in _f the second starts with true
+//   shift    two k-stage shift registers, one fed by an input, the other by
+//            its complement; the property compares their last taps; in _f
+//            the second register's first stage starts wrong
 //   arbiter  k-client round-robin arbiter: the token stays while its holder
 //            requests; mutual exclusion of the grants; in _f the token is
 //            also passed while the holder keeps it
@@ -66,13 +67,15 @@ std::string counter(int k, bool holds) {
 std::string shift(int k, bool holds) {
   std::string s =
       "node shift (d: bool) returns (ok: bool);\nvar " + vars("a", 0, k) + ", " + vars("b", 0, k) + ": bool;\nlet\n";
+  // The second register holds the complement of the first; in the false
+  // version its first stage starts wrong, and the error reaches the last tap.
   s += "  a0 = false -> pre d;\n";
-  s += std::string("  b0 = ") + (holds ? "false" : "true") + " -> pre d;\n";
+  s += std::string("  b0 = ") + (holds ? "true" : "false") + " -> pre (not d);\n";
   for (int i = 1; i < k; i++) {
     s += "  " + n("a", i) + " = false -> pre " + n("a", i - 1) + ";\n";
-    s += "  " + n("b", i) + " = false -> pre " + n("b", i - 1) + ";\n";
+    s += "  " + n("b", i) + " = true -> pre " + n("b", i - 1) + ";\n";
   }
-  return s + "  ok = " + n("a", k - 1) + " = " + n("b", k - 1) + ";\ntel\n";
+  return s + "  ok = " + n("a", k - 1) + " = not " + n("b", k - 1) + ";\ntel\n";
 }
 
 std::string arbiter(int k, bool holds) {

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Compares selvic's verdicts with the brute-force reference on every Boolean
 # program of the given folders and on COUNT random programs (fixed seeds), each
-# run with one of selvic's option sets in turn.
+# run with one of selvic's option sets in turn. The reference answers for the
+# enumerative method; the other methods must agree with it where their
+# treatment of assertions that some state cannot satisfy allows.
 #
 #   crosscheck.sh SELVIC REFERENCE WORKDIR COUNT FOLDER...
 set -u
 selvic=$1 ref=$2 work=$3 count=$4
 shift 4
 rm -rf "$work" && mkdir -p "$work" || exit 2
-option_sets=("" "-split" "-merge" "-noopt" "-nomin" "-optb" "-merge -split -noopt" "-bddpage 1")
+option_sets=("" "-forward" "-split" "-backward" "-merge" "-causal" "-noopt" "-forward -merge -split" "-nomin"
+  "-backward -split -noopt" "-optb" "-causal -forward" "-merge -split -noopt" "-causal -backward -merge" "-bddpage 1")
 checked=0 skipped=0 failed=0 n=0
 
 verdict_of() {  # runs selvic, prints TRUE, FALSE, NON_CAUSAL or what went wrong
@@ -18,8 +21,27 @@ verdict_of() {  # runs selvic, prints TRUE, FALSE, NON_CAUSAL or what went wrong
   case "$code" in
     0) grep -q "TRUE PROPERTY" "$work/.err" && echo TRUE || echo "BAD(0)" ;;
     255) grep -q "FALSE PROPERTY" "$work/.err" && echo FALSE || echo "BAD(255)" ;;
-    1) [ "$out" = $'\nNON CAUSAL ASSERTIONS' ] && echo NON_CAUSAL || echo "ERROR: $(tr '\n' ' ' < "$work/.err")" ;;
+    1) case "$out" in
+         *$'\nNON CAUSAL ASSERTIONS') echo NON_CAUSAL ;;
+         *$'\nINCONSISTANT ASSERTIONS') echo INCONSISTANT ;;
+         *) echo "ERROR: $(tr '\n' ' ' < "$work/.err")" ;;
+       esac ;;
     *) echo "EXIT $code" ;;
+  esac
+}
+
+# The answers a method may give on FILE where the enumerative answer is
+# EXPECTED. Where a reachable state has no legal input, the forward method
+# removes the transitions into it and "-causal" the inputs that lead there:
+# their answer is then open. The backward method refuses an assertion that
+# any state, reachable or not, cannot satisfy.
+allowed() {  # allowed OPTIONS EXPECTED FILE
+  local opts=" $1 " expected=$2
+  case "$opts" in
+    *" -causal "* | *" -forward "*)
+      if [ "$("$ref" -sinks "$3" 2>/dev/null)" = CAUSAL ]; then echo "$expected"; else echo "TRUE|FALSE|INCONSISTANT"; fi ;;
+    *" -backward "*) echo "$expected|NON_CAUSAL" ;;
+    *) echo "$expected" ;;
   esac
 }
 
@@ -34,6 +56,7 @@ check() {  # check FILE
   n=$((n + 1))
   # shellcheck disable=SC2086
   got=$(verdict_of $opts "$file")
+  expected=$(allowed "$opts" "$expected" "$file")
   checked=$((checked + 1))
   case "|$expected|" in
     *"|$got|"*) ;;

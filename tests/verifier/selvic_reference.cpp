@@ -4,6 +4,8 @@
 //
 //   selvic_reference FILE.ec     prints TRUE, FALSE, NON_CAUSAL, FALSE|NON_CAUSAL
 //                                (both are found first at the same depth) or SKIP
+//   selvic_reference -sinks FILE.ec   prints CAUSAL when every reachable state
+//                                has a legal input, else SINKS (or SKIP)
 //   selvic_reference -gen SEED   writes a random program on standard output
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +64,29 @@ class Simulator {
       level.swap(next_level);
     }
     return "TRUE";
+  }
+
+  // Whether every reachable state has a legal input, over the whole
+  // reachable space.
+  bool all_reachable_causal() {
+    std::vector<bool> init;
+    for (Exp* m : memories_) init.push_back(m->op == INIT_n);
+    std::set<std::vector<bool>> seen{init};
+    std::vector<std::vector<bool>> todo{init};
+    while (!todo.empty()) {
+      std::vector<bool> state = todo.back();
+      todo.pop_back();
+      bool legal = false;
+      for (unsigned long v = 0; v < (1ul << inputs_.size()); v++) {
+        load(state, v);
+        if (!assertions_hold()) continue;
+        legal = true;
+        std::vector<bool> next = successor(state);
+        if (seen.insert(next).second) todo.push_back(next);
+      }
+      if (!legal) return false;
+    }
+    return true;
   }
 
  private:
@@ -275,15 +300,19 @@ int main(int argc, char** argv) {
     std::fputs(Generator(std::strtoul(argv[2], nullptr, 10)).program().c_str(), stdout);
     return 0;
   }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: selvic_reference FILE.ec | selvic_reference -gen SEED\n");
+  const bool sinks = argc == 3 && std::string(argv[1]) == "-sinks";
+  if (argc != 2 && !sinks) {
+    std::fprintf(stderr, "usage: selvic_reference [-sinks] FILE.ec | selvic_reference -gen SEED\n");
     return 2;
   }
   return run_program([&] {
-    PNetInterface program(argv[1]);
+    PNetInterface program(argv[argc - 1]);
     try {
       Simulator sim(&program);
-      std::printf("%s\n", sim.verdict().c_str());
+      if (sinks)
+        std::printf("%s\n", sim.all_reachable_causal() ? "CAUSAL" : "SINKS");
+      else
+        std::printf("%s\n", sim.verdict().c_str());
     } catch (Skip&) {
       std::printf("SKIP\n");
     }

@@ -17,6 +17,14 @@ using Method = Verdict (*)(Selvic& model, DataAutoCtr& automaton);
 // enumerated.
 Verdict enumerative_method(Selvic& model, DataAutoCtr& automaton);
 
+// Symbolic verification on sets of states: forward from the initial state
+// (transitions into states without legal input are removed), backward from
+// the states that violate an invariant (with "-causal" over the causal
+// assertion; otherwise an assertion that some state cannot satisfy ends the
+// run).
+Verdict forward_method(Selvic& model, DataAutoCtr& automaton);
+Verdict backward_method(Selvic& model, DataAutoCtr& automaton);
+
 // Builds the automaton constructor over the model and runs the method that
 // the settings choose.
 Verdict run_method(Selvic& model);

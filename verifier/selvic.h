@@ -68,6 +68,9 @@ class Selvic : public AutoCtrParam {
   GBdd* working_conditions() { return work_conditions_.data(); }
   const BddList& working_invariants() const { return work_invariants_; }
   GBdd linear_simplify(const GBdd& f) const { return f; }
+  // The state variables in the cone of influence of the property and the
+  // assertions (bit k: state variable k).
+  const BitSet& used_statevars() const { return used_statevars_; }
 
   // The automaton's view.
   int nb_statevars() override { return nb_statevars_; }

@@ -135,11 +135,9 @@ void selvicArgs::on_file(ArgsMng* m, int) {
 }
 
 const char* selvicArgs::unsupported_option() const {
-  if (trace_mode_ == 4) return "-treach";
+  // The forward scenario of a diagnosis and its counter-model are not built yet.
+  if (diagnosis_ && method_ != 0) return counter_model_file_ ? "-pavlunediag" : "-diag";
   if (polyhedra_) return "-poly";
-  if (causal_) return "-causal";
   if (global_) return "-global";
-  if (method_ == 1) return counter_model_file_ ? "-pavlunediag" : "-forward";
-  if (method_ == 2) return "-backward";
   return nullptr;
 }

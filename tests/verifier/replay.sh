@@ -9,7 +9,7 @@ set -u
 selvic=$1 ref=$2 work=$3 count=$4
 shift 4
 rm -rf "$work" && mkdir -p "$work" || exit 2
-option_sets=("-diag" "-diag -split" "-diag -merge" "-diag -noopt")
+option_sets=("-diag" "-forward -diag" "-diag -split" "-forward -diag -split" "-diag -merge" "-forward -diag -noopt")
 replayed=0 failed=0 n=0
 
 check() {  # check FILE

@@ -142,13 +142,16 @@ class Simulator {
     Dnf dnf;
     if (block.find("*** NECESSARY") == std::string::npos && block.find("NECESSARY") == std::string::npos) {
       if (trim(block) == "false") return dnf;
+      // A forward block that prints nothing allows every input.
+      if (trim(block).empty()) return {Product{}};
       for (const std::string& term : split(block, " or\n")) dnf.push_back(parse_product(term));
       return dnf;
     }
     Product conj;
-    size_t c = block.find("NECESSARY CONJUNCTION:\n");
+    const std::string header = "NECESSARY CONJUNCTION:\n";
+    size_t c = block.find(header);
     if (c != std::string::npos) {
-      size_t start = c + 24, end = block.find("\n\n", start);
+      size_t start = c + header.size(), end = block.find("\n\n", start);
       conj = parse_product(block.substr(start, end == std::string::npos ? std::string::npos : end - start));
     }
     size_t d = block.find("and (\n");

@@ -4,6 +4,8 @@
 // entered in run_method.
 #pragma once
 
+#include <functional>
+
 #include "verifier/data_auto_ctr.h"
 #include "verifier/selvic.h"
 
@@ -44,3 +46,12 @@ void print_equalities(Selvic& model);
 // The diagnosis of the enumerative method: the path to the state, then the
 // inputs that violate the invariant there.
 void print_enum_diagnosis(Selvic& model, DataAutoCtr& automaton, int state, const GBdd& violating);
+
+// The diagnosis of the forward method for one failing invariant: frontiers
+// are the forward frontiers (the newest first), legal the legal reachable
+// pairs, bad the negation of the invariant, pre the precondition. Prints the
+// TRANSITION blocks of a bad scenario, or with "-pavlunediag" writes the
+// counter-model program; 0 when no counter-model of the asked length exists
+// (a warning, the verdict stands).
+int print_forward_diagnosis(Selvic& model, DataAutoCtr& automaton, const BddList& frontiers, const GBdd& legal,
+                            const GBdd& bad, const std::function<GBdd(const GBdd&)>& pre);

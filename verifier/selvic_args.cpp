@@ -135,8 +135,6 @@ void selvicArgs::on_file(ArgsMng* m, int) {
 }
 
 const char* selvicArgs::unsupported_option() const {
-  // The forward scenario of a diagnosis and its counter-model are not built yet.
-  if (diagnosis_ && method_ != 0) return counter_model_file_ ? "-pavlunediag" : "-diag";
   if (polyhedra_) return "-poly";
   if (global_) return "-global";
   return nullptr;

@@ -315,6 +315,17 @@ TEST_F(CounterModel, ShapesOfProgramsAreReadable) {
   }
 }
 
+// The counter-model programs of the forward diagnosis cases.
+TEST_F(CounterModel, ForwardCaseFilesAreReadable) {
+  for (const char* name : {"pavlune", "pavlune_conditions"}) {
+    std::ifstream in(std::string(ECTOOLS_TESTS_DIR) + "/fixtures/forward_diag/" + name + ".files/out.ec");
+    std::stringstream text;
+    text << in.rdbuf();
+    SCOPED_TRACE(name);
+    expect_readable(text.str());
+  }
+}
+
 TEST_F(CounterModel, FileIsReplacedWhole) {
   Loaded l(kSmall);
   char dir[] = "/tmp/cm_test_XXXXXX";

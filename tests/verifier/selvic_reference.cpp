@@ -7,6 +7,12 @@
 //   selvic_reference -sinks FILE.ec   prints CAUSAL when every reachable state
 //                                has a legal input, else SINKS (or SKIP)
 //   selvic_reference -gen SEED   writes a random program on standard output
+//   selvic_reference -replay FILE.ec DIAGNOSIS
+//                                replays the TRANSITION blocks of a diagnosis
+//                                that selvic printed: prints REPLAY OK when
+//                                some inputs satisfying each block in turn,
+//                                under the assertions, reach a violation at
+//                                the last one; REPLAY FAILED, or SKIP
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -89,7 +95,126 @@ class Simulator {
     return true;
   }
 
+  static std::string read_file(const char* name);
+
+  // A diagnosis as a list of blocks, each a disjunction of products of
+  // literals over the inputs; a name that is no input cannot be replayed.
+  std::string replay(const std::string& text) {
+    std::vector<Dnf> blocks;
+    size_t at = text.find("TRANSITION");
+    while (at != std::string::npos) {
+      size_t body = text.find('\n', at);
+      body = text.find_first_not_of("-*\n", body);
+      size_t next = text.find("TRANSITION", at + 1);
+      std::string block = text.substr(body == std::string::npos ? text.size() : body,
+                                      next == std::string::npos ? std::string::npos : next - body);
+      // The separator lines of the next block's header.
+      while (!block.empty() &&
+             (block.back() == '-' || block.back() == '*' || block.back() == '\n' || block.back() == ' '))
+        block.pop_back();
+      blocks.push_back(parse_block(block));
+      at = next;
+    }
+    if (blocks.empty()) return "REPLAY FAILED: no transition";
+    std::vector<bool> init;
+    for (Exp* m : memories_) init.push_back(m->op == INIT_n);
+    return walk(init, blocks, 0) ? "REPLAY OK" : "REPLAY FAILED";
+  }
+
  private:
+  using Product = std::vector<std::pair<int, bool>>;  // input index, value
+  using Dnf = std::vector<Product>;                   // empty: false
+
+  static std::vector<std::string> split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    size_t start = 0, at;
+    while ((at = text.find(separator, start)) != std::string::npos) {
+      parts.push_back(text.substr(start, at - start));
+      start = at + separator.size();
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+  }
+  static std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \n");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \n") + 1 - b);
+  }
+
+  Product parse_product(const std::string& text) {
+    Product product;
+    std::string t = trim(text);
+    if (t == "true") return product;
+    for (std::string literal : split(t, " and")) {
+      literal = trim(literal);
+      bool value = true;
+      if (literal.rfind("not ", 0) == 0) {
+        value = false;
+        literal = literal.substr(4);
+      }
+      int index = -1;
+      for (size_t i = 0; i < inputs_.size(); i++)
+        if (p_->ident_name(inputs_[i]->ident) == literal) index = int(i);
+      if (index < 0) throw Skip();
+      product.emplace_back(index, value);
+    }
+    return product;
+  }
+
+  // Enumerative blocks are one sum of products; forward blocks a necessary
+  // conjunction and a necessary disjunction.
+  Dnf parse_block(const std::string& block) {
+    Dnf dnf;
+    if (block.find("*** NECESSARY") == std::string::npos && block.find("NECESSARY") == std::string::npos) {
+      if (trim(block) == "false") return dnf;
+      // A forward block that prints nothing allows every input.
+      if (trim(block).empty()) return {Product{}};
+      for (const std::string& term : split(block, " or\n")) dnf.push_back(parse_product(term));
+      return dnf;
+    }
+    Product conj;
+    const std::string header = "NECESSARY CONJUNCTION:\n";
+    size_t c = block.find(header);
+    if (c != std::string::npos) {
+      size_t start = c + header.size(), end = block.find("\n\n", start);
+      conj = parse_product(block.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    }
+    size_t d = block.find("and (\n");
+    if (d == std::string::npos) return {conj};
+    size_t start = d + 6, end = block.rfind("\n)");
+    std::string body = block.substr(start, end - start);
+    if (trim(body) == "false") return dnf;
+    for (const std::string& term : split(body, "\nor\n")) {
+      Product p = parse_product(term);
+      p.insert(p.end(), conj.begin(), conj.end());
+      dnf.push_back(p);
+    }
+    return dnf;
+  }
+
+  static bool satisfies(const Dnf& dnf, unsigned long v) {
+    for (const Product& p : dnf) {
+      bool all = true;
+      for (auto [i, value] : p) all = all && (((v >> i) & 1ul) != 0) == value;
+      if (all) return true;
+    }
+    return false;
+  }
+
+  bool walk(const std::vector<bool>& state, const std::vector<Dnf>& blocks, size_t l) {
+    for (unsigned long v = 0; v < (1ul << inputs_.size()); v++) {
+      if (!satisfies(blocks[l], v)) continue;
+      load(state, v);
+      if (!assertions_hold()) continue;
+      if (l + 1 == blocks.size()) {
+        if (!property_holds()) return true;
+        continue;
+      }
+      if (walk(successor(state), blocks, l + 1)) return true;
+    }
+    return false;
+  }
+
   bool clocked(Exp* e) const { return e->op == IF_n && e->arg(2) == p_->bottom_exp(); }
 
   void collect(Exp* e, std::set<Exp*>& seen) {
@@ -212,6 +337,17 @@ class Simulator {
   std::map<Exp*, bool> cache_;
 };
 
+std::string Simulator::read_file(const char* name) {
+  std::string text;
+  if (std::FILE* f = std::fopen(name, "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
 // -------------------------------------------------------------- generator
 
 class Generator {
@@ -300,9 +436,21 @@ int main(int argc, char** argv) {
     std::fputs(Generator(std::strtoul(argv[2], nullptr, 10)).program().c_str(), stdout);
     return 0;
   }
+  if (argc == 4 && std::string(argv[1]) == "-replay") {
+    return run_program([&] {
+      PNetInterface program(argv[2]);
+      try {
+        Simulator sim(&program);
+        std::printf("%s\n", sim.replay(Simulator::read_file(argv[3])).c_str());
+      } catch (Skip&) {
+        std::printf("SKIP\n");
+      }
+      return 0;
+    });
+  }
   const bool sinks = argc == 3 && std::string(argv[1]) == "-sinks";
   if (argc != 2 && !sinks) {
-    std::fprintf(stderr, "usage: selvic_reference [-sinks] FILE.ec | selvic_reference -gen SEED\n");
+    std::fprintf(stderr, "usage: selvic_reference [-sinks] FILE.ec | -gen SEED | -replay FILE.ec DIAGNOSIS\n");
     return 2;
   }
   return run_program([&] {

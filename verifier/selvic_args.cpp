@@ -138,9 +138,7 @@ const char* selvicArgs::unsupported_option() const {
   static const char* const trace_names[] = {nullptr, "-tbdd", "-tcl", "-tnorm", "-treach", "-tsem", "-torder"};
   if (diagnosis_) return counter_model_file_ ? "-pavlunediag" : "-diag";
   if (trace_mode_ > 0 && trace_mode_ <= 6) return trace_names[trace_mode_];
-  if (polyhedra_) return "-poly";
   if (causal_) return "-causal";
-  if (global_) return "-global";
   if (method_ == 1) return "-forward";
   if (method_ == 2) return "-backward";
   return nullptr;

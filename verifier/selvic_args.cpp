@@ -135,11 +135,7 @@ void selvicArgs::on_file(ArgsMng* m, int) {
 }
 
 const char* selvicArgs::unsupported_option() const {
-  static const char* const trace_names[] = {nullptr, "-tbdd", "-tcl", "-tnorm", "-treach", "-tsem", "-torder"};
-  if (diagnosis_) return counter_model_file_ ? "-pavlunediag" : "-diag";
-  if (trace_mode_ > 0 && trace_mode_ <= 6) return trace_names[trace_mode_];
-  if (causal_) return "-causal";
-  if (method_ == 1) return "-forward";
-  if (method_ == 2) return "-backward";
+  // The forward scenario of a diagnosis and its counter-model are not built yet.
+  if (diagnosis_ && method_ != 0) return counter_model_file_ ? "-pavlunediag" : "-diag";
   return nullptr;
 }

@@ -34,6 +34,66 @@ void print_formula(Selvic& model, const GBdd& f) {
 
 }  // namespace
 
+void print_bdd_order(Selvic& model) {
+  PNetInterface* program = model.program();
+  for (int v = 0; v < model.nb_bdd_args(); v++) {
+    std::printf("BDD ARG %d ", v);
+    if (int k = model.condition_of_var(v)) {
+      std::printf("(cond) = ");
+      program->print_exp(program->cond(k - 1));
+    } else if (int k = model.statevar_of_var(v)) {
+      std::printf("(svar) = ");
+      program->print_exp(program->statevar(k - 1));
+    }
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+}
+
+// Every BDD of the model, as the methods see them; without linear conditions
+// no condition is unused and there is no linear variable beyond epsilon.
+// The conditions that the linear search took over (outside the used set, or
+// linear) are marked "(UNUSED)".
+void print_tables(Selvic& model) {
+  PNetInterface* program = model.program();
+  for (int i = 0; i < model.nb_statevars(); i++) {
+    std::printf("STATEVAR %d (BDD ARG %d) :\n", i, model.statevar_var(i + 1));
+    print_formula(model, model.next_state_functions()[i]);
+  }
+  LinearSearch* search = model.linear_search();
+  if (search)
+    search->print_linear_variables();
+  else
+    std::printf("LINEAR VARIABLE 0 : EPS\n");
+  for (int i = 0; i < model.nb_program_conditions(); i++) {
+    std::printf("CONDITION %d (BDD ARG %d) :\n", i, model.condition_var(i + 1));
+    if (search && search->condition_flag(i + 1)) {
+      std::printf("(UNUSED)\n");
+    } else {
+      std::printf("Expression = ");
+      program->print_exp(program->cond(i));
+    }
+    print_formula(model, model.working_conditions()[i]);
+  }
+  if (search)
+    for (int k = 1; k <= search->nb_linear_conditions(); k++) search->print_linear_condition(k, true);
+  for (int i = 0; i < model.nb_assertions(); i++) {
+    std::printf("ASSERTION %d \n", i);
+    print_formula(model, model.assertion_bdds()[i]);
+  }
+  std::printf("INVARIANTS :\n");
+  for (const GBdd& f : model.working_invariants()) {
+    print_formula(model, f);
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+}
+
+void print_equalities(Selvic& model) {
+  for (CountedList* l = model.equalities(); l; l = l->next()) model.program()->print_exp(l->ptr<Exp>());
+  std::fflush(stdout);
+}
+
 // The linear variables; every condition of the program that is neither
 // outside the used set nor linear, with its BDD; then the linear conditions
 // with their rows. Without "-poly" only epsilon is listed and every

@@ -7,6 +7,7 @@
 #include "numeric/model/correspondences.h"
 #include "numeric/model/printers.h"
 #include "numeric/model/settings.h"
+#include "numeric/polyhedra/text.h"
 
 namespace numeric {
 
@@ -162,22 +163,13 @@ Etat Etat::forget_inputs(const Etat& e) {
 }
 
 void Etat::print_poly(fmt::Formatter& f, const pl::Poly& p) {
-  if (p.status() == 1) {
-    fmt::fprintf(f, "empty");
-    return;
-  }
-  const auto constraints = p.constraints();
-  if (!constraints) {
-    fmt::fprintf(f, "constraints not available");
-    return;
-  }
-  if (p.nbconstraints() > settings.num_limit) {
-    const int frames = p.frames() ? p.nbframes() : 0;
+  if (p.status() != 1 && p.rep().C && p.nbconstraints() > settings.num_limit) {
+    const int frames = p.rep().F ? p.nbframes() : 0;
     fmt::fprintf(f, "(%i eqs, %i ineqs, %i lines, %i rays)", p.nbeq(), p.nbconstraints() - p.nbeq(), p.nbline(),
                  frames - p.nbline());
     return;
   }
-  Impression::print_constraints(f, *constraints);
+  pl::print_constraints(f, p);
 }
 
 void Etat::print(fmt::Formatter& f, const Etat& e) {

@@ -92,12 +92,6 @@ void print_bdd_stats(fmt::Formatter& f, const Bdd::t& b);
 void print_vdd_stats(fmt::Formatter& f, const Idd::t& d);
 void print_mdd_stats(fmt::Formatter& f, const Idd::t& d);
 
-// Text forms over the names of the numeric columns: a constraint row
-// ("x+2y>=3"), an affine expression ("(2x+1)/3"), a constraint system
-// ("{x>=0,@,y>=x}" in a box).
-std::string constraint_text(const polyhedra::Vector& v);
-std::string expression_text(const polyhedra::Vector& v);
-void print_constraints(fmt::Formatter& f, const polyhedra::Matrix& m);
 // Writes markup produced by the diagram printers.
 void print_markup(fmt::Formatter& f, const std::string& markup);
 

@@ -180,7 +180,7 @@ TEST(AbstractValues, DimensionsInputsAndConstants) {
   EXPECT_TRUE(Etat::is_equal(free, etat("b", "x >= 0")));
   EXPECT_TRUE(Etat::is_leq(e, free));
   EXPECT_EQ(NCorresp::table.input_lines.nbrows(), 2);
-  EXPECT_EQ(Impression::constraint_text(NCorresp::table.input_lines.get_row(0)), "u=0");
+  EXPECT_EQ(polyhedra::to_constraint(NCorresp::table.input_lines.get_row(0)), "u=0");
   const Etat bottom = Etat::bottom_constant();
   EXPECT_EQ(&Etat::forget_inputs(bottom).poly.rep(), &bottom.poly.rep());
   // Inputs freed with extra dimensions attached.

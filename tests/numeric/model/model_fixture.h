@@ -12,6 +12,7 @@
 #include "numeric/model/printers.h"
 #include "numeric/model/semantics.h"
 #include "numeric/model/substitution.h"
+#include "numeric/polyhedra/text.h"
 
 namespace model_test {
 

@@ -54,7 +54,8 @@ void LinearClass::print() const {
 
 // ------------------------------------------------------------- the search
 
-LinearSearch::LinearSearch(Engine engine) : engine_(std::move(engine)), linear_key_(new_mark()) {}
+LinearSearch::LinearSearch(Engine engine)
+    : engine_(std::move(engine)), linear_key_(engine_.linear_key != 0 ? engine_.linear_key : new_mark()) {}
 
 int LinearSearch::linear_of_var(int v) const {
   int k = v - (engine_.nb_statevars + engine_.nb_conditions) + 1;

@@ -67,6 +67,7 @@ class LinearSearch {
     std::vector<int> unused;            // by condition (0-based): 1 outside the used set
     bool global = false;
     bool debug = false;
+    int linear_key = 0;  // the attribute key of the condition numbers; 0: a fresh one
   };
 
   explicit LinearSearch(Engine engine);

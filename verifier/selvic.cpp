@@ -10,6 +10,7 @@
 #include "eclib/netsemantic.h"
 #include "eclib/memories.h"
 #include "verifier/bdd_constructor.h"
+#include "verifier/linear_search.h"
 #include "verifier/method.h"
 
 namespace {
@@ -117,7 +118,10 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
 
   // The rewriting pass and the BDD memory, whose Boolean leaves carry the
   // network's true and false nodes.
-  semantic_ = std::make_unique<NetSemantic>(builder, 0);
+  if (settings_.polyhedra())
+    semantic_ = std::make_unique<SelvicSemantic>(program_.get(), &linear_variables_, settings_.trace_mode() == 5);
+  else
+    semantic_ = std::make_unique<NetSemantic>(builder, 0);
   GBdd::init_module(settings_.bdd_page_size(), reinterpret_cast<GBddDatum>(program_->true_exp()),
                     reinterpret_cast<GBddDatum>(program_->false_exp()));
 
@@ -245,10 +249,15 @@ void Selvic::set_bdd_order() {
   }
 }
 
+// With "-poly" the search of verifier/linear_conditions.cpp fills them.
 // Without polyhedra the working arrays are the translated ones, with one more
 // assertion, true, standing for the linear assertion; the assertion
 // conjunction covers them all.
 void Selvic::search_linear_conditions() {
+  if (settings_.polyhedra()) {
+    search_with_polyhedra();
+    return;
+  }
   work_next_ = next_states_;
   work_conditions_ = condition_bdds_;
   work_assertions_ = assertion_bdds_;

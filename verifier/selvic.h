@@ -15,9 +15,11 @@
 #include "verifier/counter_model.h"
 #include "verifier/diagnosis.h"
 #include "verifier/selvic_args.h"
+#include "verifier/selvic_semantic.h"
 
 class NetSemantic;
 class VerifBddCtr;
+class LinearSearch;
 
 // A list of BDDs in list order (the newest first where the list grows in front).
 using BddList = std::vector<GBdd>;
@@ -58,7 +60,7 @@ class Selvic : public AutoCtrParam {
   // The program's own numbers of conditions and assertions.
   int nb_program_conditions() const { return nb_conditions_; }
   int nb_program_assertions() const { return nb_assertions_; }
-  int nb_linear_conditions() const { return 0; }
+  int nb_linear_conditions() const;
   int nb_bdd_args() const { return nb_statevars_ + nb_conditions_; }
   // 0 when the variable stands for no condition.
   int condition_of_var(int v) const;
@@ -67,7 +69,14 @@ class Selvic : public AutoCtrParam {
   // reduction.
   GBdd* working_conditions() { return work_conditions_.data(); }
   const BddList& working_invariants() const { return work_invariants_; }
-  GBdd linear_simplify(const GBdd& f) const { return f; }
+  // The linear-feasibility reductions: false leaves of infeasible paths
+  // become true, or infeasible branches become false (identities without
+  // "-poly" and with "-global").
+  GBdd linear_simplify(const GBdd& f);
+  GBdd linear_restrict(const GBdd& f);
+  // The linear-condition search with "-poly", else null.
+  LinearSearch* linear_search() const { return linear_search_.get(); }
+  const LinearVariableTable& linear_variables() const { return linear_variables_; }
   // The state variables in the cone of influence of the property and the
   // assertions (bit k: state variable k).
   const BitSet& used_statevars() const { return used_statevars_; }
@@ -88,7 +97,7 @@ class Selvic : public AutoCtrParam {
   // k from 1; beyond the program's conditions, the linear conditions.
   int condition_var(int k) override;
   int statevar_var(int k) override { return statevar_var_[k - 1]; }
-  int is_feasible(const GBdd&) override { return 1; }
+  int is_feasible(const GBdd& cube) override;
   // Only the linear-condition search without "-global" rules out combinations.
   int checks_feasibility() override { return settings_.polyhedra() && !settings_.global(); }
   int fatal_non_causal() override { return 0; }
@@ -112,6 +121,7 @@ class Selvic : public AutoCtrParam {
   void mark_support(int mark, Exp* e);
   void set_bdd_order();
   void search_linear_conditions();
+  void search_with_polyhedra();
   void relevant_statevars();
 
   const selvicArgs& settings_;
@@ -120,6 +130,8 @@ class Selvic : public AutoCtrParam {
   std::unique_ptr<VerifBddCtr> translator_;
   int memo_key_ = 0;
   int linear_key_ = 0;
+  LinearVariableTable linear_variables_;
+  std::unique_ptr<LinearSearch> linear_search_;
 
   int nb_statevars_ = 0;
   int nb_conditions_ = 0;

@@ -135,7 +135,7 @@ void selvicArgs::on_file(ArgsMng* m, int) {
 }
 
 const char* selvicArgs::unsupported_option() const {
-  if (polyhedra_) return "-poly";
-  if (global_) return "-global";
+  // A diagnosis does not yet name the linear conditions of the polyhedra search.
+  if (diagnosis_ && polyhedra_) return counter_model_file_ ? "-pavlunediag" : "-diag";
   return nullptr;
 }

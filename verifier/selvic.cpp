@@ -33,9 +33,9 @@ void split_property(NetCtr* builder, Exp* e, std::vector<Exp*>& list) {
 
 LoadedProgram load_program(const char* file_name, const selvicArgs& settings) {
   LoadedProgram loaded;
-  loaded.program =
-      std::make_unique<PNetInterface>(file_name, EcLoadOptions{.no_minimisation = settings.no_minimisation() != 0,
-                                                               .simplify = settings.boolean_optimisation() != 0});
+  loaded.program = std::make_unique<PNetInterface>(
+      file_name,
+      EcLoadOptions{.no_minimisation = settings.no_minimisation(), .simplify = settings.boolean_optimisation()});
   PNetInterface* program = loaded.program.get();
   program->select_bdd_args(1);
   NetCtr* builder = program->netctr();
@@ -143,9 +143,9 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
       condition_bdds_[i] = GBdd::bdd_true();
       continue;
     }
-    building_condition = 1;
+    building_condition = true;
     condition_bdds_[i] = build_bdd(program_->cond(i));
-    building_condition = 0;
+    building_condition = false;
   }
 
   // Invariants, each put in front of the list, in the order of the conjuncts.

@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "eclib/error.h"
 #include "eclib/messages.h"
 #include "eclib/ptystream.h"
 #include "simulator/sim_opcodes.h"
 #include "simulator/ec_sim_parser.hpp"
 
+// The loader and the builder have printed what went wrong.
 EvalNet::EvalNet(const char* file_name) {
-  if (load_and_build(file_name) != 0) exit(1);
+  if (load_and_build(file_name) != 0) throw EcError(EcErrorKind::User, "", 1);
 }
 
 int EvalNet::load_and_build(const char* file_name) {

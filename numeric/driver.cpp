@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <new>
 #include <unistd.h>
 
@@ -137,6 +138,17 @@ void ouvre_fichier() {
   traite_programme(program);
 }
 
+// The memory statistics: the heap in use, in millions of machine words; there
+// is no garbage collector, so no collection is counted.
+void print_memory_statistics() {
+  const struct mallinfo2 heap = mallinfo2();
+  const double words = static_cast<double>(heap.uordblks + heap.hblkhd) / sizeof(void*) / 1e6;
+  fmt::printf("- Memory statistics (heap in use, no garbage collection)@.");
+  fmt::printf("allocated memory = %gM words, minor = %i, major = %i@.", words, 0, 0);
+  fmt::flush_standard_output();
+  Dd::print_info();
+}
+
 }  // namespace
 
 int report_uncaught() {
@@ -174,6 +186,12 @@ int demarrage() {
     return report_uncaught();
   }
   fmt::flush_standard_output();
+  try {
+    Dd::check();
+    if (settings.stat) print_memory_statistics();
+  } catch (...) {
+    return report_uncaught();
+  }
   return code;
 }
 

@@ -8,7 +8,9 @@ namespace numeric::driver {
 
 // The whole run after the settings have been read; returns the exit code:
 // 0 after a normal end, 1 after a lexical or syntax error, 2 after an
-// unexpected failure (reported on standard error).
+// unexpected failure (reported on standard error). Unless the run failed
+// unexpectedly, the decision-diagram manager is checked and, with "-stat",
+// the memory and manager statistics are printed.
 int demarrage();
 
 // Reports the exception being handled as "Uncaught exception: %s\n" on

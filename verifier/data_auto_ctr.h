@@ -40,7 +40,7 @@ class DataAutoCtr {
   int nb_assertions() const { return nb_assertions_; }
   const GBdd& assertion(int i) const { return assertions_[i]; }
   // By BDD variable: the next-state function at each state variable's variable.
-  std::span<GBdd> substitution() { return substitution_; }
+  GBdd* substitution() { return substitution_.data(); }
   int nb_vars() const { return n_ + c_; }
   int nb_states() const { return table_.count(); }
   int nb_transitions() const { return nb_transitions_; }

@@ -23,6 +23,11 @@ Verdict enumerative_method(Selvic& model, DataAutoCtr& automaton) {
           GBdd::print_tree_stdout(q);
         }
         verbose_printf("\n");
+        if (model.settings().diagnosis()) {
+          q = GBdd::restrict(q, p);
+          print_enum_diagnosis(model, automaton, number, !q);
+          std::fflush(stdout);
+        }
         return Verdict::False;
       }
       if (debug)

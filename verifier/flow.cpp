@@ -1,10 +1,36 @@
 #include <cstdio>
 
+#include "eclib/error.h"
 #include "eclib/messages.h"
 #include "verifier/method.h"
+#include "verifier/symbolic.h"
 
 Verdict run_method(Selvic& model) {
-  DataAutoCtr automaton(model.settings().state_limit(), &model);
+  const selvicArgs& settings = model.settings();
+  DataAutoCtr automaton(settings.state_limit(), &model);
+  if (settings.causal()) {
+    SymbolicMethods symbolic(&automaton, symbolic_model(model, automaton), &model.working_invariants());
+    if (!symbolic.make_assertion_causal())
+      throw EcError(EcErrorKind::User, "\nINCONSISTANT ASSERTIONS\n", 1, EcStream::Out);
+  }
+  if (settings.trace_mode() == TraceMode::Reach) {
+    // The enumeration starts from the unused state variables false, the
+    // initial cube leaves them free: they are not compared.
+    GBdd unused = GBdd::bdd_true();
+    for (int k = model.nb_statevars(); k >= 1; k--)
+      if (!model.used_statevars().contains(k)) unused = GBdd::bdd_and(unused, GBdd::ithvar(model.statevar_var(k)));
+    SymbolicMethods symbolic(&automaton, symbolic_model(model, automaton), &model.working_invariants());
+    symbolic.check_reachable(unused);
+    throw EcError(EcErrorKind::Stop, "", 0);
+  }
+  switch (settings.method()) {
+    case VerifMethod::Forward:
+      return forward_method(model, automaton);
+    case VerifMethod::Backward:
+      return backward_method(model, automaton);
+    case VerifMethod::Enumerative:
+      break;
+  }
   return enumerative_method(model, automaton);
 }
 

@@ -15,6 +15,14 @@ using Method = Verdict (*)(Selvic& model, DataAutoCtr& automaton);
 // enumerated.
 Verdict enumerative_method(Selvic& model, DataAutoCtr& automaton);
 
+// Symbolic verification on sets of states: forward from the initial state
+// (transitions into states without legal input are removed), backward from
+// the states that violate an invariant (with "-causal" over the causal
+// assertion; otherwise an assertion that some state cannot satisfy ends the
+// run).
+Verdict forward_method(Selvic& model, DataAutoCtr& automaton);
+Verdict backward_method(Selvic& model, DataAutoCtr& automaton);
+
 // Builds the automaton constructor over the model and runs the method that
 // the settings choose.
 Verdict run_method(Selvic& model);
@@ -25,3 +33,14 @@ void report_verdict(Verdict verdict);
 // The debug tables of "-debug": the linear variables and every condition
 // with its BDD.
 void print_linear_tables(Selvic& model);
+
+// The trace tables: the BDD variable of every state variable and condition
+// ("-torder"); every BDD of the model ("-tbdd", "-tcl", "-tnorm"); the
+// rewriting pass's equalities ("-tsem").
+void print_bdd_order(Selvic& model);
+void print_tables(Selvic& model);
+void print_equalities(Selvic& model);
+
+// The diagnosis of the enumerative method: the path to the state, then the
+// inputs that violate the invariant there.
+void print_enum_diagnosis(Selvic& model, DataAutoCtr& automaton, int state, const GBdd& violating);

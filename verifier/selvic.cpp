@@ -7,7 +7,9 @@
 #include "eclib/messages.h"
 #include "eclib/netctr.h"
 #include "eclib/netsemantic.h"
+#include "eclib/memories.h"
 #include "verifier/bdd_constructor.h"
+#include "verifier/method.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ LoadedProgram load_program(const char* file_name, const selvicArgs& settings) {
       EcLoadOptions{.no_minimisation = settings.no_minimisation(), .simplify = settings.boolean_optimisation()});
   PNetInterface* program = loaded.program.get();
   program->select_bdd_args(1);
+  collect_extra_memories(program);
   NetCtr* builder = program->netctr();
 
   if (program->nb_outputs() == 0 || program->type(program->output(0)) != program->bool_type())
@@ -51,11 +54,14 @@ LoadedProgram load_program(const char* file_name, const selvicArgs& settings) {
     split_property(builder, property, loaded.conjuncts);
   else
     loaded.conjuncts.push_back(property);
+  if (settings.split() && settings.trace_mode() == TraceMode::Order)
+    for (auto it = loaded.conjuncts.rbegin(); it != loaded.conjuncts.rend(); ++it) program->print_exp(*it);
   return loaded;
 }
 
 Selvic::Selvic(LoadedProgram loaded, const selvicArgs& settings)
     : settings_(settings), program_(std::move(loaded.program)) {
+  fresh_names_ = std::make_unique<FreshNames>(program_.get());
   nb_statevars_ = program_->nb_statevars();
   nb_conditions_ = program_->nb_conds();
   nb_assertions_ = program_->nb_assertions();
@@ -99,6 +105,7 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
   // The progress total counts the atoms outside the cone too.
   total_to_build_ = nb_statevars_ + nb_assertions_ + nb_conditions_ + int(conjuncts.size());
   set_bdd_order();
+  if (settings_.trace_mode() == TraceMode::Order) print_bdd_order(*this);
   translator_ = std::make_unique<VerifBddCtr>(this, builder, semantic_.get());
   memo_key_ = new_mark();
   linear_key_ = new_mark();  // taken here so that later marks do not depend on "-poly"
@@ -134,6 +141,8 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
     Exp* a = program_->assertion(i);
     if (is_clocked(a, bottom)) a = builder->make_ternary(IF_n, a->arg(0), a->arg(1), program_->true_exp());
     assertion_bdds_[i] = build_bdd(a);
+    if (program_->assertion(i)->op == EXACTONE)
+      exactly_one_.add(program_->assertion(i), [this](Exp* e) { return translator_->build(e); });
   }
 
   // Conditions, each expanded once for its own slot.
@@ -154,6 +163,8 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
 }
 
 Selvic::~Selvic() = default;
+
+CountedList* Selvic::equalities() const { return semantic_->equalities; }
 
 int Selvic::get_arg_index(Exp* e) {
   if (int k = program_->cond_index(e)) return condition_var_[k - 1];

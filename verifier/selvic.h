@@ -13,6 +13,8 @@
 #include "eclib/pnet.h"
 #include "verifier/auto_param.h"
 #include "verifier/bitset.h"
+#include "verifier/counter_model.h"
+#include "verifier/diagnosis.h"
 #include "verifier/selvic_args.h"
 
 class NetSemantic;
@@ -67,6 +69,9 @@ class Selvic : public AutoCtrParam {
   std::span<const GBdd> working_conditions() const { return work_conditions_; }
   const BddList& working_invariants() const { return work_invariants_; }
   GBdd linear_simplify(const GBdd& f) const { return f; }
+  // The state variables in the cone of influence of the property and the
+  // assertions (bit k: state variable k).
+  const BitSet& used_statevars() const { return used_statevars_; }
 
   // The automaton's view.
   int nb_statevars() override { return nb_statevars_; }
@@ -89,6 +94,14 @@ class Selvic : public AutoCtrParam {
   int checks_feasibility() override { return settings_.polyhedra() && !settings_.global(); }
   int fatal_non_causal() override { return 0; }
   int record_predecessors() override { return settings_.method() == VerifMethod::Enumerative && settings_.diagnosis(); }
+
+  // What the diagnoses keep across the run: the exactly-one assertions, the
+  // names made up for the program and the names of the BDD variables.
+  const ExactlyOneList& exactly_one() const { return exactly_one_; }
+  FreshNames& fresh_names() { return *fresh_names_; }
+  DiagnosisNames& diagnosis_names() { return diagnosis_names_; }
+  // The rewriting pass's recorded equalities, the newest first.
+  CountedList* equalities() const;
 
   // Set while one condition is translated, so that the condition node itself
   // is expanded instead of becoming its own BDD variable.
@@ -139,4 +152,8 @@ class Selvic : public AutoCtrParam {
 
   int built_ = 0;
   int total_to_build_ = 0;
+
+  ExactlyOneList exactly_one_;
+  std::unique_ptr<FreshNames> fresh_names_;
+  DiagnosisNames diagnosis_names_;
 };

@@ -135,13 +135,9 @@ void selvicArgs::on_file(ArgsMng* m, int) {
 }
 
 const char* selvicArgs::unsupported_option() const {
-  static const char* const trace_names[] = {nullptr, "-tbdd", "-tcl", "-tnorm", "-treach", "-tsem", "-torder"};
-  if (diagnosis_) return counter_model_file_ ? "-pavlunediag" : "-diag";
-  if (trace_mode_ != TraceMode::None) return trace_names[int(trace_mode_)];
+  // The forward scenario of a diagnosis and its counter-model are not built yet.
+  if (diagnosis_ && method_ != VerifMethod::Enumerative) return counter_model_file_ ? "-pavlunediag" : "-diag";
   if (polyhedra_) return "-poly";
-  if (causal_) return "-causal";
   if (global_) return "-global";
-  if (method_ == VerifMethod::Forward) return "-forward";
-  if (method_ == VerifMethod::Backward) return "-backward";
   return nullptr;
 }

@@ -9,6 +9,7 @@
 #include "numeric/model/settings.h"
 #include "numeric/model/var.h"
 #include "numeric/polyhedra/params.h"
+#include "numeric/polyhedra/text.h"
 
 namespace numeric {
 
@@ -356,7 +357,7 @@ void print(fmt::Formatter& f) {
   for (int id = 0; id < table.nb_cont; ++id) {
     if (id > 0) fmt::fprintf(f, ";@ ");
     const Constraint& c = table.constraints[static_cast<std::size_t>(id)];
-    fmt::fprintf(f, "(%i,%s,%s)", id, Impression::constraint_text(c.positive), Impression::constraint_text(c.negative));
+    fmt::fprintf(f, "(%i,%s,%s)", id, pl::to_constraint(c.positive), pl::to_constraint(c.negative));
   }
   fmt::fprintf(f, "@]@ Partition: [@[");
   for (int id = 0; id < table.nb_cont; ++id) {

@@ -116,6 +116,53 @@ std::vector<Element> partition_of_bdd(const Bdd::t& f) {
   return out;
 }
 
+Bdd::t monome_of_poly(const Bdd::t& support, const pl::Poly& p) {
+  if (p.is_empty()) return Bdd::dfalse();
+  Bdd::t m = Bdd::dtrue();
+  for (int i : Bdd::int_of_support(support)) {
+    if (!is_constraint_var(i)) throw Failure("Formule.monome_of_poly: constraint not found");
+    int position;
+    try {
+      position = pl::Poly::poly_versus_constraint(p, CCorresp::vector_of_id(i, true));
+    } catch (const InvalidArgument& e) {
+      throw InvalidArgument("Formule.monome_of_poly: " + e.text());
+    }
+    if (position == 1 || position == 3)
+      m = Bdd::dand(m, Bdd::ithvar(i));
+    else if (position == 2)
+      m = Bdd::dand(m, Bdd::nithvar(i));
+  }
+  return m;
+}
+
+namespace {
+
+Bdd::t simplifie_par_etat(const Bdd::t& f, const pl::Poly& p, const Bdd::t& boolean) {
+  if (Dd::is_cst(f)) return f;
+  const int i = Dd::topvar(f);
+  if (BCorresp::is_bool_index(i)) return Bdd::tdrestrict(f, boolean);
+  if (!is_constraint_var(i)) throw Failure("Formule.simplifie_bdd_par_etat: 2");
+  const auto [dthen, delse] = Dd::cofactors(i, f);
+  const pl::Poly pt = pl::Poly::add_constraint(p, CCorresp::vector_of_id(i, true));
+  const pl::Poly pe = pl::Poly::add_constraint(p, CCorresp::vector_of_id(i, false));
+  const bool empty_t = pt.is_empty(), empty_e = pe.is_empty();
+  if (empty_t && empty_e) throw Failure("Formule.simplifie_bdd_par_etat: 1");
+  if (empty_t) return simplifie_par_etat(delse, pe, boolean);
+  if (empty_e) return simplifie_par_etat(dthen, pt, boolean);
+  return Bdd::ite(Bdd::ithvar(i), simplifie_par_etat(dthen, pt, boolean), simplifie_par_etat(delse, pe, boolean));
+}
+
+}  // namespace
+
+Bdd::t simplifie_cond_etat(const Etat& etat, const Bdd::t& cond) {
+  if (Bdd::is_false(etat.bdd)) return cond;
+  if (etat.poly.is_empty()) {
+    etat.bdd = Bdd::dfalse();
+    return cond;
+  }
+  return simplifie_par_etat(Bdd::tdrestrict(cond, Semantique::cells.careset), etat.poly, etat.bdd);
+}
+
 Bdd::t normalise_bdd(const Bdd::t& given) {
   const Bdd::t f = Bdd::restrict(given, Semantique::cells.careset);
   auto stop = [](const Bdd::t& g) { return Dd::is_cst(g) || is_bool_var(Dd::topvar(g)); };

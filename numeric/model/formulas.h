@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numeric/dd/dd.h"
+#include "numeric/model/abstract_values.h"
 #include "numeric/polyhedra/poly.h"
 
 namespace numeric::Formule {
@@ -22,6 +23,13 @@ struct Element {
 // further dimensions, minimised.
 polyhedra::Poly poly_of_monome(int extra, const Bdd::t& monome);
 std::vector<Element> partition_of_bdd(const Bdd::t& f);
+// The conjunction of the literals that p decides among the constraints of the
+// support cube: positive where p lies in the constraint's half-space (or on
+// its boundary), negative where p is disjoint from it; false for an empty p.
+Bdd::t monome_of_poly(const Bdd::t& support, const polyhedra::Poly& p);
+// cond simplified under the value etat: the care set, the constraints etat's
+// polyhedron decides and, below them, etat's Boolean part.
+Bdd::t simplifie_cond_etat(const Etat& etat, const Bdd::t& cond);
 Bdd::t normalise_bdd(const Bdd::t& f);
 Idd::t normalise_vdd(const Idd::t& d);
 

@@ -7,6 +7,7 @@
 #include "numeric/model/settings.h"
 #include "numeric/model/var.h"
 #include "numeric/polyhedra/params.h"
+#include "numeric/polyhedra/text.h"
 
 namespace numeric {
 
@@ -100,6 +101,30 @@ namespace Calcul {
 
 Cubes cubes;
 
+namespace {
+
+struct Values {
+  Etat bottom = Etat::bottom_constant();
+  Etat top = Etat::bottom_constant();
+};
+
+std::unique_ptr<Values> values;
+
+Values& the_values() {
+  if (!values) values = std::make_unique<Values>();
+  return *values;
+}
+
+}  // namespace
+
+const Etat& etat_bottom() { return the_values().bottom; }
+const Etat& etat_top() { return the_values().top; }
+
+void reset() {
+  cubes = Cubes{};
+  the_values() = Values{};
+}
+
 void calcule_constantes() {
   Cubes c;
   c.state_vars = Bdd::dand(BCorresp::table.state_cube, CCorresp::table.state_cont_cube);
@@ -108,40 +133,14 @@ void calcule_constantes() {
   c.bstate_and_input_vars = Bdd::dand(BCorresp::table.state_cube, c.input_vars);
   c.state_and_input_cont_vars = Bdd::dand(c.state_vars, CCorresp::table.input_cont_cube);
   cubes = std::move(c);
+  Values& v = the_values();
+  v.bottom = Etat::bottom(NCorresp::table.nb_dims);
+  v.top = Etat::top(NCorresp::table.nb_dims);
 }
 
 }  // namespace Calcul
 
 namespace Impression {
-
-namespace {
-
-bool is_one(mpz_srcptr z) { return mpz_cmp_ui(z, 1) == 0; }
-
-// "name" or "kname" for a coefficient k of absolute value |k|.
-std::string term(mpz_srcptr c, const std::string& name) {
-  pl::Scratch a;
-  mpz_abs(a, c);
-  if (is_one(a)) return name;
-  char* s = mpz_get_str(nullptr, 10, a);
-  std::string text = s;
-  free(s);
-  return text + name;
-}
-
-std::string decimal(mpz_srcptr c) {
-  char* s = mpz_get_str(nullptr, 10, c);
-  std::string text = s;
-  free(s);
-  return text;
-}
-
-void append(std::string& side, const std::string& t) {
-  if (!side.empty()) side += "+";
-  side += t;
-}
-
-}  // namespace
 
 std::string string_of_nvar(int column) {
   if (column >= 0 && column < NCorresp::table.dim && column < static_cast<int>(NCorresp::table.dim_names.size()))
@@ -151,83 +150,8 @@ std::string string_of_nvar(int column) {
 
 std::string string_of_bvar(int index) {
   if (BCorresp::is_bool_index(index)) return BCorresp::name_of_index(index);
-  if (CCorresp::is_constraint_index(index)) return constraint_text(CCorresp::vector_of_id(index, true));
+  if (CCorresp::is_constraint_index(index)) return pl::to_constraint(CCorresp::vector_of_id(index, true));
   return "B" + std::to_string(index);
-}
-
-std::string constraint_text(const pl::Vector& v) {
-  const int n = v.length();
-  const int d = Common::dec();
-  std::string pos, neg;
-  bool positive_first = true;
-  for (int j = d; j < n; ++j) {
-    const int s = v.sign(j);
-    if (s > 0) {
-      append(pos, term(v.coeff(j), string_of_nvar(j)));
-    } else if (s < 0) {
-      if (pos.empty()) positive_first = false;
-      append(neg, term(v.coeff(j), string_of_nvar(j)));
-    }
-  }
-  if (n > 1) {
-    pl::Scratch a;
-    mpz_abs(a, v.coeff(1));
-    if (v.sign(1) > 0)
-      append(pos, decimal(a));
-    else if (v.sign(1) < 0)
-      append(neg, decimal(a));
-  }
-  const bool strict = settings.strict && n > 2;
-  if (pos.empty() && neg.empty()) {
-    if (!strict || v.sign(2) == 0) return "0";
-    if (is_one(v.coeff(2))) return "$>=0";
-    throw Failure("Vector._to_constraint: anomaly, constraint " + decimal(v.coeff(2)) + "$ >= 0 !");
-  }
-  if (pos.empty()) pos = "0";
-  if (neg.empty()) neg = "0";
-  std::string op;
-  if (v.sign(0) == 0)
-    op = "=";
-  else if (strict && v.sign(2) != 0)
-    op = positive_first ? ">" : "<";
-  else
-    op = positive_first ? ">=" : "<=";
-  return positive_first ? pos + op + neg : neg + op + pos;
-}
-
-std::string expression_text(const pl::Vector& v) {
-  const int n = v.length();
-  std::string s;
-  auto add = [&s](mpz_srcptr c, const std::string& name) {
-    if (mpz_sgn(c) < 0) {
-      s += "-";
-      pl::Scratch a;
-      mpz_abs(a, c);
-      s += name.empty() ? decimal(a) : decimal(a) + name;
-      return;
-    }
-    if (!s.empty()) s += "+";
-    s += name.empty() ? decimal(c) : term(c, name);
-  };
-  for (int j = Common::dec(); j < n; ++j)
-    if (v.sign(j)) add(v.coeff(j), string_of_nvar(j));
-  if (n > 1 && v.sign(1)) add(v.coeff(1), "");
-  if (s.empty()) s = "0";
-  if (n == 0 || is_one(v.coeff(0))) return s;
-  return "(" + s + ")/" + decimal(v.coeff(0));
-}
-
-void print_constraints(fmt::Formatter& f, const pl::Matrix& m) {
-  if (m.nbrows() == 0) {
-    fmt::fprintf(f, "{}");
-    return;
-  }
-  fmt::fprintf(f, "@[{");
-  for (int i = 0; i < m.nbrows(); ++i) {
-    if (i > 0) fmt::fprintf(f, ",@,");
-    fmt::fprintf(f, "%s", constraint_text(m.get_row(i)));
-  }
-  fmt::fprintf(f, "}@]");
 }
 
 void print_markup(fmt::Formatter& f, const std::string& markup) {
@@ -257,7 +181,7 @@ void print_vdd(fmt::Formatter& f, const Idd::t& d) {
   fmt::fprintf(f, "{ @[<v>");
   for (std::size_t k = 0; k < leaves.size(); ++k) {
     if (k > 0) fmt::fprintf(f, ",@ ");
-    fmt::fprintf(f, "%s IF %a", expression_text(leaves[k]), print_bdd, m.guard(d, leaves[k]));
+    fmt::fprintf(f, "%s IF %a", pl::to_expression(leaves[k]), print_bdd, m.guard(d, leaves[k]));
   }
   fmt::fprintf(f, "@] }");
 }
@@ -267,9 +191,10 @@ void print_mdd(fmt::Formatter& f, const Idd::t& d) {
   const std::vector<pl::Matrix> leaves = m.leaves(d);
   if (leaves.empty()) throw Failure("semantique: Impression: print_mdd");
   fmt::fprintf(f, "{ @[<v>");
+  void (*print_matrix)(fmt::Formatter&, const pl::Matrix&) = pl::print_constraints;
   for (std::size_t k = 0; k < leaves.size(); ++k) {
     if (k > 0) fmt::fprintf(f, ",@ ");
-    fmt::fprintf(f, "%a IF %a", print_constraints, leaves[k], print_bdd, m.guard(d, leaves[k]));
+    fmt::fprintf(f, "%a IF %a", print_matrix, leaves[k], print_bdd, m.guard(d, leaves[k]));
   }
   fmt::fprintf(f, "@] }");
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "numeric/dd/dd.h"
+#include "numeric/model/abstract_values.h"
 #include "numeric/model/correspondences.h"
 #include "numeric/polyhedra/poly.h"
 
@@ -66,8 +67,17 @@ struct Cubes {
 
 extern Cubes cubes;
 
-// Computes the cubes from the final correspondences.
+// Computes the cubes and the two values below from the final
+// correspondences.
 void calcule_constantes();
+
+// (false, empty polyhedron) and (true, universe) over the numeric variables;
+// both are (false, empty polyhedron of dimension 1) until the constants are
+// computed.
+const Etat& etat_bottom();
+const Etat& etat_top();
+// Back to the values before the constants are computed (a new program).
+void reset();
 
 }  // namespace Calcul
 
@@ -82,12 +92,6 @@ void print_bdd_stats(fmt::Formatter& f, const Bdd::t& b);
 void print_vdd_stats(fmt::Formatter& f, const Idd::t& d);
 void print_mdd_stats(fmt::Formatter& f, const Idd::t& d);
 
-// Text forms over the names of the numeric columns: a constraint row
-// ("x+2y>=3"), an affine expression ("(2x+1)/3"), a constraint system
-// ("{x>=0,@,y>=x}" in a box).
-std::string constraint_text(const polyhedra::Vector& v);
-std::string expression_text(const polyhedra::Vector& v);
-void print_constraints(fmt::Formatter& f, const polyhedra::Matrix& m);
 // Writes markup produced by the diagram printers.
 void print_markup(fmt::Formatter& f, const std::string& markup);
 

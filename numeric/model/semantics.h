@@ -3,6 +3,7 @@
 // variables and an optional continuous part) and the process-wide cells of its
 // semantics (care set, initial states, assertion, good and bad states).
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "numeric/dd/dd.h"
@@ -71,7 +72,8 @@ struct Cells {
   Bdd::t assertion = Bdd::dfalse();
   Bdd::t good = Bdd::dfalse();
   Bdd::t bad = Bdd::dtrue();
-  std::vector<Bdd::t> bdd_transitions;
+  // (current copy of a Boolean state variable, its next-state function).
+  std::vector<std::pair<int, Bdd::t>> bdd_transitions;
 };
 
 extern Cells cells;

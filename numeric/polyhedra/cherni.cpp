@@ -1,5 +1,6 @@
 #include "numeric/polyhedra/cherni.h"
 
+#include "numeric/polyhedra/adjacency.h"
 #include "numeric/polyhedra/params.h"
 
 #include <algorithm>
@@ -19,6 +20,35 @@ inline word_t prefix_mask(int k, int w) {
   if (below >= 64) return ~word_t{0};
   if (below <= 0) return 0;
   return ~(~word_t{0} >> below);
+}
+
+// Set bits of a saturation row among the bits below k.
+inline int count_ones(const word_t* row, const bitindex_t& k) {
+  int ones = 0;
+  for (int w = 0; w < k.word; ++w) ones += __builtin_popcountll(row[w]);
+  return ones + __builtin_popcountll(row[k.word] & prefix_mask(k.index, k.word));
+}
+
+// Whether the pairs passing the count of the adjacency test are cheaper to find
+// through the saturation columns (walking the constraints each positive ray
+// saturates) than by counting the union of every pair's rows. The rays z .. s-1 are
+// positive, s .. N-1 negative, and saturated holds the count of each.
+bool count_by_columns(const std::vector<int>& saturated, int z, int s, int N, int need, int k) {
+  if (k == 0 || need <= 0) return false;
+  double positive = 0, positive_sat = 0, negative = 0, negative_sat = 0;
+  for (int r = z; r < s; ++r)
+    if (saturated[r] >= need) {
+      ++positive;
+      positive_sat += saturated[r];
+    }
+  for (int r = s; r < N; ++r) {
+    negative_sat += saturated[r];
+    if (saturated[r] >= need) ++negative;
+  }
+  const double by_pairs = positive * negative * (k / 64 + 1);
+  const double neg_words = (N - s) / 64.0 + 1;
+  const double by_columns = positive_sat * (neg_words + negative_sat / k) + (N * (k / 64 + 1.0));
+  return by_columns < by_pairs;
 }
 
 void negate_row(Coeff* q, int n) {
@@ -61,6 +91,10 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
   WorkAreas& wa = work();
   if (static_cast<int>(wa.combo.size()) < W) wa.combo.resize(W);
   word_t* U = wa.combo.data();
+  SaturationColumns& columns = *wa.columns;
+  std::vector<int>& saturated = wa.saturated;
+  std::vector<int>& partners = wa.partners;
+  if (static_cast<int>(saturated.size()) < R.maxrows) saturated.resize(R.maxrows);
   int nbrows = R.nbrows;
   bitindex_t k = bitindex_init(start);
   while (k.index < A.nbrows) {
@@ -126,13 +160,32 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
       continue;
     }
 
-    // New rays from the adjacent pairs of a positive and a negative ray.
-    int created = N;
+    // New rays from the adjacent pairs of a positive and a negative ray. A ray
+    // saturating fewer processed constraints than a pair needs in common pairs with
+    // none; the columns of the adjacency test are built at the first pair that
+    // passes the count.
+    const int need = n - 3 - nbline;
     const int kw = k.word;
     const word_t last = prefix_mask(k.index, kw);
+    for (int r = z; r < N; ++r) saturated[r] = k.index - count_ones(S.p[r], k);
+    const bool by_columns = count_by_columns(saturated, z, s, N, need, k.index);
+    bool columns_built = false;
+    if (by_columns) {
+      columns.build(S, nbline, N, k.index);
+      columns_built = true;
+    }
+    int created = N;
     for (int j = z; j < s; ++j) {
+      if (saturated[j] < need) continue;
       const word_t* Sj = S.p[j];
-      for (int neg = s; neg < N; ++neg) {
+      if (by_columns) {
+        columns.partners(Sj, s, N, need, partners);
+      } else {
+        partners.clear();
+        for (int neg = s; neg < N; ++neg)
+          if (saturated[neg] >= need) partners.push_back(neg);
+      }
+      for (int neg : partners) {
         const word_t* Si = S.p[neg];
         int ones = 0;
         for (int w = 0; w < kw; ++w) {
@@ -141,28 +194,12 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
         }
         U[kw] = Sj[kw] | Si[kw];
         ones += __builtin_popcountll(U[kw] & last);
-        const int common = k.index - ones;
-        if (nbline + common < n - 3) continue;
-        // Another ray saturating every constraint both saturate makes them
-        // non-adjacent; the two rays themselves always pass the inclusion test.
-        bool adjacent = true;
-        if (kw == 0) {
-          const word_t u = ~U[0];
-          for (int o = nbline; o < N; ++o) {
-            if ((S.p[o][0] & u) == 0 && o != neg && o != j) {
-              adjacent = false;
-              break;
-            }
-          }
-        } else {
-          for (int o = nbline; o < N && adjacent; ++o) {
-            const word_t* So = S.p[o];
-            int w = 0;
-            while (w <= kw && (So[w] & ~U[w]) == 0) ++w;
-            if (w > kw && o != neg && o != j) adjacent = false;
-          }
+        if (k.index - ones < need) continue;
+        if (!columns_built) {
+          columns.build(S, nbline, N, k.index);
+          columns_built = true;
         }
-        if (!adjacent) continue;
+        if (columns.other_ray_saturates(U, neg, j)) continue;
         if (created == R.maxrows || created == static_cast<int>(S.p.size())) poly_exit(1, kTableSpace);
         vector_combine(R.p[neg], R.p[j], R.p[created], 0, n);
         word_t* Sn = S.p[created];

@@ -1,6 +1,7 @@
 #include "numeric/polyhedra/params.h"
 
 #include "numeric/failure.h"
+#include "numeric/polyhedra/adjacency.h"
 #include "numeric/polyhedra/matrix.h"
 #include "numeric/polyhedra/satmat.h"
 
@@ -32,12 +33,14 @@ WorkAreas::WorkAreas(int maxrows, int maxcolumns)
   // Rows of the saturation matrix grow to the width a conversion needs.
   sat = new satmat_t(maxrows, 0);
   one_row = new matrix_t();
+  columns = new SaturationColumns();
 }
 
 WorkAreas::~WorkAreas() {
   delete rays;
   delete sat;
   delete one_row;
+  delete columns;
 }
 
 void poly_not_initialized() { throw Failure("poly: the library is not initialised"); }

@@ -63,6 +63,7 @@ class Scratch {
 
 struct matrix_t;
 struct satmat_t;
+class SaturationColumns;
 
 // Scratch storage owned by the library, sized from the parameters. Nothing survives
 // from one operation to the next except the shape of the one-row view. The gcd of a
@@ -77,9 +78,12 @@ struct WorkAreas {
   std::vector<int> pivots;           // pivot columns of the Gaussian elimination
   std::vector<Scratch> assign;       // inverted expression of an assignment
   std::vector<std::uint64_t> widening;
-  matrix_t* one_row = nullptr;  // a view passing one vector as a matrix
-  Scratch extra[4];             // row transforms and scalar products
-  std::vector<__int128> wide;   // fast-path rows of small coefficients
+  matrix_t* one_row = nullptr;           // a view passing one vector as a matrix
+  Scratch extra[4];                      // row transforms and scalar products
+  std::vector<__int128> wide;            // fast-path rows of small coefficients
+  SaturationColumns* columns = nullptr;  // the conversion's adjacency test
+  std::vector<int> saturated;            // constraints each ray saturates, in a conversion step
+  std::vector<int> partners;             // rays paired with one ray, in a conversion step
 
   WorkAreas(int maxrows, int maxcolumns);
   ~WorkAreas();

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> positives() {
   std::vector<std::string> out;
   for (int id = 0; id < CCorresp::table.nb_cont; ++id)
-    out.push_back(Impression::constraint_text(CCorresp::vector_of_id(id, true)));
+    out.push_back(polyhedra::to_constraint(CCorresp::vector_of_id(id, true)));
   return out;
 }
 
@@ -108,7 +108,7 @@ TEST(Correspondences, RealComparisonsNeedTheStrictMode) {
   EXPECT_EQ(positives(), (std::vector<std::string>{"r>0"}));
   EXPECT_TRUE(Dd::is_equal(le, Bdd::dnot(gt)));
   const Bdd::t ge = cond("r >= s");
-  EXPECT_EQ(Impression::constraint_text(CCorresp::vector_of_id(1, false)), "r<s");
+  EXPECT_EQ(polyhedra::to_constraint(CCorresp::vector_of_id(1, false)), "r<s");
   EXPECT_TRUE(Dd::is_equal(cond("r < s"), Bdd::dnot(ge)));
 }
 

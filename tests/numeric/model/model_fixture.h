@@ -12,6 +12,7 @@
 #include "numeric/model/printers.h"
 #include "numeric/model/semantics.h"
 #include "numeric/model/substitution.h"
+#include "numeric/polyhedra/text.h"
 
 namespace model_test {
 
@@ -50,6 +51,7 @@ inline ta::Program load(const std::string& text, bool strict = false) {
   CCorresp::reset();
   Semantique::reset();
   Substitution::reset();
+  Calcul::reset();
   return p;
 }
 

@@ -52,17 +52,17 @@ TEST(Printers, TextFormsOfRows) {
   };
   for (const auto& [coefficients, constraint, expression] : cases) {
     const polyhedra::Vector v = row(coefficients);
-    EXPECT_EQ(Impression::constraint_text(v), constraint);
+    EXPECT_EQ(polyhedra::to_constraint(v), constraint);
     if (coefficients[0] != 0) {
-      EXPECT_EQ(Impression::expression_text(v), expression);
+      EXPECT_EQ(polyhedra::to_expression(v), expression);
     }
   }
   load("state x : int;", true);
   const std::vector<std::pair<std::vector<long>, const char*>> strict = {
       {{1, 0, 1, 0}, "$>=0"}, {{1, 1, -1, 0}, "1>0"}, {{1, 0, -1, 1}, "x>0"}, {{1, 2, -1, -1}, "x<2"}};
-  for (const auto& [coefficients, text] : strict) EXPECT_EQ(Impression::constraint_text(row(coefficients)), text);
+  for (const auto& [coefficients, text] : strict) EXPECT_EQ(polyhedra::to_constraint(row(coefficients)), text);
   EXPECT_EQ(failure_of([] {
-              Impression::constraint_text(row({1, 0, 2, 0}));
+              polyhedra::to_constraint(row({1, 0, 2, 0}));
             }),
             "Vector._to_constraint: anomaly, constraint 2$ >= 0 !");
 }

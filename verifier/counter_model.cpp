@@ -1,0 +1,502 @@
+#include "verifier/counter_model.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "eclib/error.h"
+#include "eclib/messages.h"
+
+namespace {
+
+const char* kFamilies[3] = {"StateVariableIN", "StateVariableOUT", "PreStateVariable"};
+
+std::string indexed(const char* base, int k) { return std::string(base) + "_" + std::to_string(k); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- names
+
+bool FreshNames::taken(const std::string& name, bool variables_only) {
+  if (made_.count(name)) return true;
+  int symbol = program_->symbol_table()->lookup("%s", name.c_str());
+  if (symbol == 0) return false;
+  if (variables_only) {
+    IdentInfo* info = program_->norm_net()->ident_info(symbol);
+    return info && (info->kind == IdentInfo::INPUT || info->kind == IdentInfo::LOCAL);
+  }
+  // Any name the program declares, including its node, types and functions.
+  if (symbol == program_->node_name()) return true;
+  if (program_->norm_net()->ident_info(symbol) || program_->norm_net()->func_info(symbol)) return true;
+  for (ItemList* l = program_->norm_net()->type_names; l; l = l->next())
+    if (int(l->value()) == symbol) return true;
+  return false;
+}
+
+std::string FreshNames::fresh(const std::string& base, const char* purpose) {
+  std::string key = std::string(purpose) + "/" + base;
+  auto it = kept_.find(key);
+  if (it != kept_.end()) return it->second;
+  std::string name = base;
+  for (int k = 1; taken(name); k++) name = base + "_" + std::to_string(k);
+  made_.insert(name);
+  return kept_[key] = name;
+}
+
+std::string FreshNames::fresh_among_variables(const std::string& base, const char* purpose) {
+  std::string key = std::string(purpose) + "/" + base;
+  auto it = kept_.find(key);
+  if (it != kept_.end()) return it->second;
+  std::string name = base;
+  for (int k = 1; taken(name, true); k++) name = base + "_" + std::to_string(k);
+  made_.insert(name);
+  return kept_[key] = name;
+}
+
+void name_memories(PNetInterface* program, FreshNames& names) {
+  if (int(program->in_names.size()) == program->nb_memories) return;
+  std::vector<int>* families[3] = {&program->in_names, &program->out_names, &program->pre_names};
+  for (int f = 0; f < 3; f++) {
+    families[f]->clear();
+    for (int k = 0; k < program->nb_memories; k++)
+      families[f]->push_back(program->intern(names.fresh(indexed(kFamilies[f], k), "memory").c_str()));
+  }
+}
+
+void check_counter_model_file(const char* input, const char* output) {
+  struct stat in_stat, out_stat;
+  bool same = std::strcmp(input, output) == 0;
+  if (!same && stat(input, &in_stat) == 0 && stat(output, &out_stat) == 0)
+    same = in_stat.st_dev == out_stat.st_dev && in_stat.st_ino == out_stat.st_ino;
+  if (same) fatal_error("the counter-model file '%s' is the input file", output);
+}
+
+// ---------------------------------------------------------------- writer
+
+CounterModelWriter::CounterModelWriter(PNetInterface* program, FreshNames* names,
+                                       const std::vector<std::string>& var_names,
+                                       const std::vector<std::string>& condition_names)
+    : program_(program),
+      names_(names),
+      var_names_(var_names),
+      condition_names_(condition_names),
+      from_conditions_(program->norm_net()->nb_locals()),
+      from_memories_(program->norm_net()->nb_locals()) {
+  name_memories(program_, *names_);
+  mark_locals_from_conditions(program_, from_conditions_);
+  for (int k = 0; k < program_->nb_memories; k++) mark_locals(program_, memory_node(program_, k), from_memories_, 0);
+  dummy_names_.assign(from_conditions_.nodes.size(), "");
+  int rank = 0;
+  for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++)
+    if (from_conditions_.marked(rank) && program_->ident_type(int(l->value())) != program_->bool_type())
+      dummy_names_[rank] = names_->fresh(std::string("DUMMY_") + program_->ident_name(int(l->value())), "dummy local");
+  dummy_output_ = names_->fresh("DUMMY_output", "dummy output");
+  dummy_input_ = names_->fresh("DUMMY_input", "dummy input");
+  relevant_ = names_->fresh_among_variables("relevant", "relevant");
+  ok_ = names_->fresh_among_variables("ok", "ok");
+}
+
+void CounterModelWriter::print_type(PtyStream* out, EcType* t) { program_->norm_net()->print_type(out, t); }
+
+void CounterModelWriter::print_type_of_symbol(PtyStream* out, int symbol) {
+  print_type(out, program_->ident_type(symbol));
+}
+
+Exp* CounterModelWriter::rename_memories(Exp* e, int top) {
+  bool named_use = e->ident != 0 && !top;
+  if (!named_use) {
+    if (int k = program_->statevar_index(e)) {
+      int symbol = program_->pre_names[k - 1];
+      return program_->norm_net()->new_node(INPUT_n, symbol, program_->bool_type());
+    }
+    if (int b = extra_memory_index(program_, e)) {
+      int symbol = program_->pre_names[program_->nb_statevars() + b - 1];
+      return program_->norm_net()->new_node(INPUT_n, symbol, program_->type(e));
+    }
+  }
+  if (is_leaf_op(e->op)) return e;
+  std::vector<Exp*> operands;
+  for (int i = 0; i < e->arity; i++) operands.push_back(rename_memories(e->arg(i), 0));
+  Exp* copy = program_->norm_net()->new_node(e->op, e->arity, operands.data());
+  copy->extra = e->extra;
+  copy->int_coefs = e->int_coefs;
+  copy->int_const = e->int_const;
+  copy->fract_coefs = e->fract_coefs;
+  copy->fract_const = e->fract_const;
+  copy->type_memo = e->type_memo;
+  copy->clock_memo = e->clock_memo;
+  copy->ident = named_use ? e->ident : 0;
+  return copy;
+}
+
+// A clocked memory keeps its value while its clock is off.
+Exp* CounterModelWriter::next_value(Exp* memory) {
+  Exp* x = memory->arg(0);
+  if (x->op == IF_n && x->arity == 3 && x->arg(2) == program_->bottom_exp()) {
+    Exp* pre = rename_memories(memory, 1);
+    return program_->norm_net()->new_node(IF_n, rename_memories(x->arg(0), 0), rename_memories(x->arg(1), 0), pre);
+  }
+  return rename_memories(x, 1);
+}
+
+bool CounterModelWriter::has_dummy_locals() const {
+  for (const std::string& d : dummy_names_)
+    if (!d.empty()) return true;
+  return false;
+}
+
+// The parameters: the program's inputs, the dummy copies of the non-Boolean
+// locals the conditions read and, for the assertion and oracle nodes, the
+// IN names of the memories. Separators go only between entries, so that the
+// list is valid whichever groups are empty; an empty list gets one dummy
+// Boolean input.
+void CounterModelWriter::write_parameters(PtyStream* out, int with_memories_in) {
+  bool any = false;
+  auto next = [&]() {
+    out->printf(any ? ";\n   " : "   ");
+    any = true;
+  };
+  for (int i = 0; i < program_->nb_inputs(); i++) {
+    next();
+    int symbol = program_->input_ident(i);
+    out->printf("%s : ", program_->ident_name(symbol));
+    print_type_of_symbol(out, symbol);
+  }
+  int rank = 0;
+  for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++) {
+    if (dummy_names_[rank].empty()) continue;
+    next();
+    out->printf("%s : ", dummy_names_[rank].c_str());
+    print_type_of_symbol(out, int(l->value()));
+  }
+  if (with_memories_in) {
+    if (program_->nb_memories < 1) {
+      next();
+      out->printf("%s: bool", dummy_input_.c_str());
+    } else {
+      for (int k = 0; k < program_->nb_memories; k++) {
+        next();
+        out->printf("%s : ", program_->ident_name(program_->in_names[k]));
+        if (k < program_->nb_statevars())
+          out->printf("bool");
+        else
+          print_type(out, program_->type(memory_node(program_, k)));
+      }
+    }
+  }
+  if (!any) out->printf("   %s : bool", dummy_input_.c_str());
+}
+
+void CounterModelWriter::write_memory_list(PtyStream* out, const std::vector<int>& family, const char* prefix,
+                                           const char* suffix) {
+  if (program_->nb_memories == 0) return;
+  out->printf("%s", prefix);
+  for (int k = 0; k < program_->nb_memories; k++) {
+    if (k > 0) out->printf(";\n   ");
+    out->printf("%s : ", program_->ident_name(family[k]));
+    if (k < program_->nb_statevars())
+      out->printf("bool");
+    else
+      print_type(out, program_->type(memory_node(program_, k)));
+  }
+  out->printf("%s", suffix);
+}
+
+void CounterModelWriter::write_main_node(PtyStream* out) {
+  const SymbolTable* symbols = program_->symbol_table();
+  const int S = program_->nb_memories;
+  out->printf("node %s_main (\n", program_->ident_name(program_->node_name()));
+  write_parameters(out, 0);
+  out->printf("\n) returns (\n");
+  if (S > 0)
+    write_memory_list(out, program_->out_names, "   ", "\n");
+  else
+    out->printf("   %s: bool\n", dummy_output_.c_str());
+  out->printf(");\n");
+
+  bool any_local = false;
+  for (Exp* e : from_memories_.nodes) any_local = any_local || e != nullptr;
+  if (any_local || S > 0) out->printf("var\n");
+  if (any_local) {
+    out->printf("   -- Local variables\n   ");
+    bool first = true;
+    int rank = 0;
+    for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++) {
+      if (!from_memories_.marked(rank)) continue;
+      if (!first) out->printf(";\n   ");
+      first = false;
+      out->printf("%s : ", program_->ident_name(int(l->value())));
+      print_type_of_symbol(out, int(l->value()));
+    }
+    out->printf(";\n");
+  }
+  write_memory_list(out, program_->pre_names, "   -- Pre-state\n   ", ";\n");
+
+  out->printf("let\n");
+  out->printf("   -- Output state variables\n");
+  if (S == 0) out->printf("   %s = true;\n", dummy_output_.c_str());
+  for (int k = 0; k < S; k++) {
+    Exp* memory = memory_node(program_, k);
+    const char* out_k = program_->ident_name(program_->out_names[k]);
+    if (memory->op == INIT_n) {
+      out->printf("   %s = %s and not(", out_k, program_->ident_name(program_->pre_names[k]));
+      rename_memories(memory->arg(0), 0)->print(out, symbols);
+      out->printf(");\n");
+    } else {
+      out->printf("   %s = ", out_k);
+      next_value(memory)->print(out, symbols);
+      out->printf(";\n");
+    }
+  }
+  if (any_local) {
+    out->printf("\n   -- Local variables\n");
+    int rank = 0;
+    for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++) {
+      if (!from_memories_.marked(rank)) continue;
+      out->printf("   %s = ", program_->ident_name(int(l->value())));
+      rename_memories(from_memories_.nodes[rank], 1)->print_def(out, symbols);
+      out->printf(";\n");
+    }
+  }
+  out->printf("\n   -- Pre-state variables\n");
+  for (int k = 0; k < S; k++) {
+    out->printf("   %s = ", program_->ident_name(program_->pre_names[k]));
+    const char* out_k = program_->ident_name(program_->out_names[k]);
+    if (memory_node(program_, k)->op == INIT_n)
+      out->printf("true->pre(%s);\n", out_k);
+    else
+      out->printf("pre(%s);\n", out_k);
+  }
+  out->printf("tel\n\n");
+}
+
+// ---------------------------------------------------------------- shared nodes
+
+int CounterModelWriter::number_shared_nodes(const std::vector<GBdd>& scenario) {
+  mark_key_ = GBdd::new_mark_key();
+  int next = 2;
+  for (const GBdd& f : scenario) number_shared(f, next);
+  return next;
+}
+
+void CounterModelWriter::number_shared(const GBdd& f, int& next) {
+  if (f.is_leaf()) return;
+  int m = GBdd::get_mark(f, mark_key_);
+  int m_neg = GBdd::get_mark(!f, mark_key_);
+  if (m >= 2 || m_neg >= 2) return;
+  if (m == 0 && m_neg == 0) {
+    GBdd::put_mark(f, mark_key_, 1);
+  } else {
+    if (m_neg == 1) GBdd::put_mark(!f, mark_key_, 0);
+    GBdd::put_mark(f, mark_key_, next++);
+  }
+  number_shared(f.then_part(), next);
+  number_shared(f.else_part(), next);
+}
+
+const std::string& CounterModelWriter::internal_name(int m) {
+  while (int(internals_.size()) <= m - 2)
+    internals_.push_back(names_->fresh(indexed("BDDInternal", int(internals_.size())), "internal"));
+  return internals_[m - 2];
+}
+
+// A named node is defined for the polarity that holds its number.
+void CounterModelWriter::write_shared_nodes(PtyStream* out, const GBdd& f) {
+  if (f.is_leaf()) return;
+  GBdd holder = f;
+  int m = GBdd::get_mark(f, mark_key_);
+  bool negated = false;
+  if (m == 0) {
+    holder = !f;
+    m = GBdd::get_mark(holder, mark_key_);
+    negated = true;
+  }
+  if (m < 0) return;
+  if (m >= 2) {
+    out->printf("   %s = ", internal_name(m).c_str());
+    if (negated) out->printf("not(");
+    out->printf("if (%s) then ", var_name(f));
+    write_bdd(out, f.then_part());
+    out->printf(" else ");
+    write_bdd(out, f.else_part());
+    if (negated) out->printf(")");
+    out->printf(";\n");
+    GBdd::put_mark(holder, mark_key_, -m);
+  }
+  write_shared_nodes(out, f.then_part());
+  write_shared_nodes(out, f.else_part());
+}
+
+void CounterModelWriter::write_bdd(PtyStream* out, const GBdd& f) {
+  if (f == GBdd::bdd_false()) {
+    out->printf("false");
+    return;
+  }
+  if (f == GBdd::bdd_true()) {
+    out->printf("true");
+    return;
+  }
+  GBdd holder = f;
+  int m = GBdd::get_mark(f, mark_key_);
+  bool negated = false;
+  if (m == 0) {
+    holder = !f;
+    m = GBdd::get_mark(holder, mark_key_);
+    negated = true;
+  }
+  if (m == 1) {
+    // Written inline from the polarity that holds the mark.
+    if (negated) out->printf("(not");
+    out->printf("(if (%s) then ", var_name(holder));
+    write_bdd(out, holder.then_part());
+    out->printf(" else ");
+    write_bdd(out, holder.else_part());
+    out->printf(")");
+    if (negated) out->printf(")");
+    return;
+  }
+  const std::string& name = internal_name(m < 0 ? -m : m);
+  if (negated)
+    out->printf("(not %s)", name.c_str());
+  else
+    out->printf("%s", name.c_str());
+}
+
+// ---------------------------------------------------------------- assertion and oracle
+
+void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<GBdd>& scenario) {
+  const SymbolTable* symbols = program_->symbol_table();
+  const int S = program_->nb_memories;
+  const int j = int(scenario.size());
+  out->printf("node %s_assertion (\n", program_->ident_name(program_->node_name()));
+  write_parameters(out, 1);
+  out->printf(") returns ( %s : bool );\n", relevant_.c_str());
+  out->printf("var\n");
+  write_memory_list(out, program_->pre_names, "   -- Name the old inputted statevars\n   ", ";\n");
+
+  std::vector<int> abstract;  // conditions that are not inputs
+  for (int i = 0; i < program_->nb_conds(); i++)
+    if (program_->cond(i)->op != INPUT_n) abstract.push_back(i);
+  for (size_t c = 0; c < abstract.size(); c++) {
+    out->printf(c == 0 ? "\n   -- Name conditions\n   " : ";\n   ");
+    out->printf("%s: bool", condition_names_[abstract[c]].c_str());
+  }
+  if (!abstract.empty()) out->printf(";\n");
+
+  bool any_local = false;
+  int rank = 0;
+  for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++) {
+    if (!from_conditions_.marked(rank)) continue;
+    out->printf(any_local ? ";\n   " : "\n   -- Local vars for conditions\n   ");
+    any_local = true;
+    out->printf("%s : ", program_->ident_name(int(l->value())));
+    print_type_of_symbol(out, int(l->value()));
+  }
+  if (any_local) out->printf(";\n");
+
+  int last = number_shared_nodes(scenario);
+  for (int m = 2; m < last; m++) out->printf("   %s : bool;\n", internal_name(m).c_str());
+  time_steps_.clear();
+  for (int l = 0; l < j; l++) time_steps_.push_back(names_->fresh(indexed("TimeStep", l), "time step"));
+  for (int l = 0; l < j; l++) out->printf("   %s: bool;\n", time_steps_[l].c_str());
+
+  out->printf("let\n   -- Timing variables\n");
+  if (j > 0) out->printf("   %s = true -> false;\n", time_steps_[0].c_str());
+  for (int l = 1; l < j; l++)
+    out->printf("   %s = false -> pre %s;\n", time_steps_[l].c_str(), time_steps_[l - 1].c_str());
+
+  if (!abstract.empty()) {
+    out->printf("\n   -- Abstraction conditions\n");
+    for (int i : abstract) {
+      out->printf("   %s = ", condition_names_[i].c_str());
+      rename_memories(program_->cond(i), 0)->print_def(out, symbols);
+      out->printf(";\n");
+    }
+  }
+  if (any_local) {
+    out->printf("\n   -- Local variables on which abstraction conditions depend\n");
+    rank = 0;
+    for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++) {
+      if (!from_conditions_.marked(rank)) continue;
+      out->printf("   %s = ", program_->ident_name(int(l->value())));
+      rename_memories(from_conditions_.nodes[rank], 1)->print_def(out, symbols);
+      out->printf(";\n");
+    }
+  }
+  out->printf("\n   -- Shared BDDs\n");
+  for (const GBdd& f : scenario) write_shared_nodes(out, f);
+
+  out->printf("\n   -- The previous value of the state variables\n");
+  for (int k = 0; k < S; k++) {
+    out->printf("   %s = ", program_->ident_name(program_->pre_names[k]));
+    const char* in_k = program_->ident_name(program_->in_names[k]);
+    if (memory_node(program_, k)->op == INIT_n)
+      out->printf("true->pre(%s);\n", in_k);
+    else
+      out->printf("pre(%s);\n", in_k);
+  }
+
+  out->printf("\n   -- Is the input relevant?\n");
+  out->printf("   %s =\n    ", relevant_.c_str());
+  bool any_dummy = false;
+  rank = 0;
+  for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++) {
+    if (dummy_names_[rank].empty()) continue;
+    const char* name = program_->ident_name(int(l->value()));
+    out->printf(" (%s = %s) and", dummy_names_[rank].c_str(), name);
+    any_dummy = true;
+  }
+  out->printf(any_dummy ? "\n     (" : " (");
+  for (int l = 0; l < j; l++) {
+    out->printf("if (%s) then (\n         ", time_steps_[l].c_str());
+    write_bdd(out, scenario[l]);
+    out->printf("\n      ) else (\n      ");
+  }
+  out->printf("   true\n      ");
+  for (int l = 0; l < j; l++) out->printf(")");
+  out->printf(");\n");
+  out->printf("tel\n\n");
+}
+
+void CounterModelWriter::write_oracle_node(PtyStream* out) {
+  out->printf("node %s_oracle (\n", program_->ident_name(program_->node_name()));
+  write_parameters(out, 1);
+  out->printf(") returns ( %s : bool );\nlet %s = true; tel\n\n", ok_.c_str(), ok_.c_str());
+}
+
+void CounterModelWriter::write(PtyStream* out, const std::vector<GBdd>& scenario) {
+  write_main_node(out);
+  write_assertion_node(out, scenario);
+  write_oracle_node(out);
+}
+
+void CounterModelWriter::write_file(const char* path, const std::vector<GBdd>& scenario) {
+  std::string temp = std::string(path) + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) fatal_error("cannot write to '%s'\n", path);
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  std::FILE* f = fdopen(fd, "w");
+  if (!f) {
+    close(fd);
+    std::remove(temp.c_str());
+    fatal_error("cannot write to '%s'\n", path);
+  }
+  try {
+    PtyStream out(f, 255, "");
+    out.file_name = path;
+    write(&out, scenario);
+    out.close();
+  } catch (...) {
+    std::remove(temp.c_str());
+    throw;
+  }
+  if (std::rename(temp.c_str(), path) != 0) {
+    std::remove(temp.c_str());
+    fatal_error("cannot write to '%s'\n", path);
+  }
+}

@@ -370,13 +370,12 @@ ListWord EcType::member(int i) const {
 
 // ---------------------------------------------------------------- IdentInfo
 
-IdentInfo::IdentInfo(int sym, int k, EcType* t, int clk)
+IdentInfo::IdentInfo(int sym, Kind k, EcType* t, int clk)
     : NetEntry(IDENT),
       symbol(sym),
       clock(clk),
       type(t),
       kind(k),
-      value(0),
       definition(nullptr),
       ref(nullptr),
       reserved(0),
@@ -396,19 +395,6 @@ void IdentInfo::set_ref(Exp* e) {
     e->type_memo = type;
     e->clock_memo = clock;
   }
-}
-
-float IdentInfo::real_value() const {
-  float x;
-  uint32_t bits = static_cast<uint32_t>(value);
-  memcpy(&x, &bits, sizeof x);
-  return x;
-}
-
-void IdentInfo::set_real_value(float x) {
-  uint32_t bits;
-  memcpy(&bits, &x, sizeof bits);
-  value = static_cast<intptr_t>(bits);
 }
 
 FuncInfo::FuncInfo(int k, int pos, EcType* pt, EcType* rt, ItemList* p, ItemList* r)
@@ -501,7 +487,7 @@ FuncInfo* Net::func_info(int symbol) {
   return e && e->entry_tag == NetEntry::FUNC ? static_cast<FuncInfo*>(e) : nullptr;
 }
 
-IdentInfo* Net::declare_variable(int symbol, int kind, EcType* type, int clock) {
+IdentInfo* Net::declare_variable(int symbol, IdentInfo::Kind kind, EcType* type, int clock) {
   ident_store_.push_back(std::make_unique<IdentInfo>(symbol, kind, type, clock));
   IdentInfo* info = ident_store_.back().get();
   enter(symbol, info);
@@ -527,7 +513,7 @@ void Net::declare_enum_type(int symbol, ItemList* constants) {
     info->set_def(leaf);
     info->set_ref(leaf);
     info->index = n - 1 - p;
-    info->value = const_count++;
+    info->set_int_value(const_count++);
     t->enums[info->index] = info;
     ItemList::add(const_list, c, cells_);
   }
@@ -538,7 +524,7 @@ void Net::declare_const(int symbol, EcType* type, int clock) {
   Exp* leaf = new_node(CONST_n, symbol, type, clock);
   info->set_def(leaf);
   info->set_ref(leaf);
-  info->value = const_count++;
+  info->set_int_value(const_count++);
   ItemList::add(const_list, symbol, cells_);
   ItemList::add(type->constants, symbol, cells_);
 }
@@ -585,7 +571,7 @@ void Net::declare_assert(Exp* e) {
   assert_count++;
 }
 
-Exp* Net::literal(int symbol, int kind, EcType* type) {
+Exp* Net::literal(int symbol, IdentInfo::Kind kind, EcType* type) {
   IdentInfo* info = ident_info(symbol);
   if (info && info->kind == kind) return info->ref;
   info = declare_variable(symbol, kind, type, base_clk);
@@ -607,7 +593,7 @@ Exp* Net::int_literal(int symbol) {
   if (end == text || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
     fatal_error("integer constant '%s' does not fit in 32 bits", text);
   Exp* leaf = literal(symbol, IdentInfo::INT_LITERAL, int_t);
-  ident_info(symbol)->value = static_cast<int32_t>(v);
+  ident_info(symbol)->set_int_value(static_cast<int32_t>(v));
   return leaf;
 }
 
@@ -642,7 +628,7 @@ void Net::define_tuple(ItemList* names, Exp* e) {
 void Net::define_tuple_member(int symbol, ItemList* names, Exp* e, int i) {
   IdentInfo* info = definable(this, symbol);
   info->set_def(new_node(PROJ_n, e, i));
-  info->value = reinterpret_cast<intptr_t>(names);
+  info->set_tuple_names(names);
 }
 
 void Net::print_exp(Exp* e) {

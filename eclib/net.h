@@ -191,7 +191,8 @@ class EcType {
 // external function (FuncInfo). The tag tells them apart.
 class NetEntry {
  public:
-  enum Tag { IDENT, FUNC };
+  enum class Tag { IDENT, FUNC };
+  using enum Tag;
   Tag entry_tag;
   explicit NetEntry(Tag t) : entry_tag(t) {}
 };
@@ -199,7 +200,7 @@ class NetEntry {
 // What the network knows of one identifier.
 class IdentInfo : public NetEntry {
  public:
-  enum Kind {
+  enum class Kind {
     INPUT = 0,
     OUTPUT = 1,
     LOCAL = 2,
@@ -210,22 +211,18 @@ class IdentInfo : public NetEntry {
     REAL_LITERAL = 7,
     ENUM_CONST = 8
   };
+  using enum Kind;
 
   int symbol;
   int clock;
   EcType* type;
-  int kind;
-  // The kind decides: the integer value (INT_LITERAL); the float's bits
-  // (REAL_LITERAL, see real_value); the 0-based position in the constants
-  // list (DECLARED_CONST, ENUM_CONST); the ItemList* of the names defined
-  // together by a tuple equation (OUTPUT, LOCAL; null otherwise).
-  intptr_t value;
+  Kind kind;
   Exp* definition;    // null until defined
   Exp* ref;           // the leaf standing for the identifier (null for assertions)
   intptr_t reserved;  // always 0
   int index;          // -1 until set; rank among inputs, outputs or locals; enum index
 
-  IdentInfo(int symbol, int kind, EcType* type, int clock);
+  IdentInfo(int symbol, Kind kind, EcType* type, int clock);
 
   // Attaches the definition (or reference leaf) and imposes the declared type
   // and clock on its memos. A leaf keeps its own memos: leaves are shared, and
@@ -233,10 +230,21 @@ class IdentInfo : public NetEntry {
   void set_def(Exp* e);
   void set_ref(Exp* e);
 
-  int int_value() const { return static_cast<int>(value); }
-  float real_value() const;
-  void set_real_value(float x);
-  ItemList* tuple_names() const { return reinterpret_cast<ItemList*>(value); }
+  // What the kind gives a value to; 0 or null for the other kinds.
+  // INT_LITERAL: the integer; DECLARED_CONST, ENUM_CONST: the position in the
+  // constants list, from 0.
+  int int_value() const { return int_value_; }
+  float real_value() const { return real_value_; }  // REAL_LITERAL
+  // OUTPUT, LOCAL: the names defined together by a tuple equation.
+  ItemList* tuple_names() const { return tuple_names_; }
+  void set_int_value(int v) { int_value_ = v; }
+  void set_real_value(float x) { real_value_ = x; }
+  void set_tuple_names(ItemList* names) { tuple_names_ = names; }
+
+ private:
+  int int_value_ = 0;
+  float real_value_ = 0;
+  ItemList* tuple_names_ = nullptr;
 };
 
 // An external function.
@@ -390,6 +398,6 @@ class Net {
 
   EcType* new_type(std::unique_ptr<EcType> t);
   void enter(int symbol, NetEntry* e);
-  IdentInfo* declare_variable(int symbol, int kind, EcType* type, int clock);
-  Exp* literal(int symbol, int kind, EcType* type);
+  IdentInfo* declare_variable(int symbol, IdentInfo::Kind kind, EcType* type, int clock);
+  Exp* literal(int symbol, IdentInfo::Kind kind, EcType* type);
 };

@@ -1,8 +1,8 @@
 #include "simulator/eval_item.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "eclib/error.h"
 #include "eclib/messages.h"
 
 int EvalItem::next_id = 0;
@@ -35,10 +35,7 @@ void reset_walk(EvalItem* root) {
   }
 }
 
-void clock_takes_on_nil() {
-  fprintf(stderr, "clock takes on nil\n");
-  exit(1);
-}
+void clock_takes_on_nil() { throw EcError(EcErrorKind::User, "clock takes on nil\n"); }
 
 // ---------------------------------------------------------------------------
 // Memories

@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "eclib/error.h"
 #include "eclib/messages.h"
 #include "eclib/ptystream.h"
 #include "simulator/sim_opcodes.h"
 #include "simulator/ec_sim_parser.hpp"
 
+// The loader and the builder have printed what went wrong.
 EvalNet::EvalNet(const char* file_name) {
-  if (load_and_build(file_name) != 0) exit(1);
+  if (load_and_build(file_name) != 0) throw EcError(EcErrorKind::User, "", 1);
 }
 
 int EvalNet::load_and_build(const char* file_name) {
@@ -256,15 +258,15 @@ EvalItem* EvalNet::build_constant(Exp* e) {
     item = make<CONST_bool_EI>(v);
   } else {
     IdentInfo* info = e->ident ? ident_info(e->ident) : nullptr;
-    int kind = info ? info->kind : -1;
     EcType* t = type(e);
-    if ((kind == IdentInfo::DECLARED_CONST || kind == IdentInfo::ENUM_CONST) && kind_of(t) == KIND_EXTERN) {
+    auto is = [info](IdentInfo::Kind k) { return info != nullptr && info->kind == k; };
+    if ((is(IdentInfo::DECLARED_CONST) || is(IdentInfo::ENUM_CONST)) && kind_of(t) == KIND_EXTERN) {
       v.i = e->ident;
       item = make<CONST_extern_EI>(v, type_symbol(t));
-    } else if (kind == IdentInfo::INT_LITERAL) {
+    } else if (is(IdentInfo::INT_LITERAL)) {
       v.i = info->int_value();
       item = make<CONST_int_EI>(v);
-    } else if (kind == IdentInfo::REAL_LITERAL) {
+    } else if (is(IdentInfo::REAL_LITERAL)) {
       v.d = info->real_value();
       item = make<CONST_double_EI>(v);
     } else {

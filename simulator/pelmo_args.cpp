@@ -1,8 +1,8 @@
 #include "simulator/pelmo_args.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "eclib/error.h"
 #include "simulator/sim_step.h"
 
 namespace {
@@ -10,7 +10,7 @@ namespace {
 void help(ArgsMng* args, int) {
   fprintf(stderr, "recognized options :\n");
   args->print_options(false);
-  exit(0);
+  throw EcError(EcErrorKind::Stop, "", 0);
 }
 
 void verbose(ArgsMng*, int) { trace_stream = stdout; }
@@ -18,10 +18,7 @@ void verbose(ArgsMng*, int) { trace_stream = stdout; }
 void file_name(ArgsMng* args, int) {
   auto* a = static_cast<pelmoArgs*>(args);
   const char* word = a->current_arg();
-  if (a->ec_file) {
-    fprintf(stderr, "bad command : two input file names ? ('%s' and '%s')", a->ec_file, word);
-    exit(1);
-  }
+  if (a->ec_file) throw_user_error("bad command : two input file names ? ('%s' and '%s')", a->ec_file, word);
   a->ec_file = word;
 }
 

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     fclose(f);
     EvalNet program(args.ec_file);
     SimSession session(argc, argv, program);
+    session.run();
     return 0;
   });
 }

@@ -5,8 +5,9 @@
 #include <X11/Xaw/Form.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "eclib/error.h"
 
 namespace {
 
@@ -37,24 +38,31 @@ Constants constants_of(const EvalNet& program, const EcType* t) {
 }
 
 [[noreturn]] void type_not_implemented(const EvalNet& program, const EcType* t) {
-  fprintf(stderr, "Sorry, type \"%s\" not implemented\n", program.symbol_text(EvalNet::type_symbol(t)));
-  exit(1);
+  throw EcError(EcErrorKind::User,
+                format_text("Sorry, type \"%s\" not implemented\n", program.symbol_text(EvalNet::type_symbol(t))));
 }
 
 void on_input_change(Widget, XtPointer panel, XtPointer) {
   auto* p = static_cast<InputsPanel*>(panel);
-  if (p->mode == 0) p->session->do_step();
+  if (p->mode == 0) p->session->guarded([p] { p->session->do_step(); });
 }
 
-void on_step(Widget, XtPointer session, XtPointer) { static_cast<SimSession*>(session)->do_step(); }
+void on_step(Widget, XtPointer session, XtPointer) {
+  auto* s = static_cast<SimSession*>(session);
+  s->guarded([s] { s->do_step(); });
+}
 
 void on_switch_mode(Widget, XtPointer panel, XtPointer) { static_cast<InputsPanel*>(panel)->switch_mode(); }
 
-void on_reset(Widget, XtPointer session, XtPointer) { static_cast<SimSession*>(session)->reset_session(); }
+void on_reset(Widget, XtPointer session, XtPointer) {
+  auto* s = static_cast<SimSession*>(session);
+  s->guarded([s] { s->reset_session(); });
+}
 
 void on_quit(Widget, XtPointer session, XtPointer) {
-  XtDestroyWidget(static_cast<SimSession*>(session)->top);
-  exit(0);
+  auto* s = static_cast<SimSession*>(session);
+  XtDestroyWidget(s->top);
+  XtAppSetExitFlag(s->app);
 }
 
 }  // namespace
@@ -182,8 +190,20 @@ SimSession::SimSession(int& argc, char** argv, EvalNet& program_) : program(prog
 
   trace_printf("#program %s\n", node.c_str());
   trace_header(program);
+}
+
+void SimSession::run() {
   XtAppMainLoop(app);
-  exit(0);
+  if (pending_error_) std::rethrow_exception(pending_error_);
+}
+
+void SimSession::guarded(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (...) {
+    pending_error_ = std::current_exception();
+    XtAppSetExitFlag(app);
+  }
 }
 
 void SimSession::add_inputs() {

@@ -4,6 +4,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,8 +73,14 @@ class SimSession : public StepPanels {
   EvalNet& program;
   int step_count = 0;
 
-  // Builds the windows and runs the event loop; never returns.
+  // Builds the windows.
   SimSession(int& argc, char** argv, EvalNet& program);
+  // Runs the event loop until QUIT; an error met in a callback ends the loop
+  // and is thrown from here.
+  void run();
+  // Runs an action of a callback: an error must not unwind through the
+  // toolkit's frames, so it is kept for run and ends the loop.
+  void guarded(const std::function<void()>& action);
 
   void do_step();
   void reset_session();
@@ -83,4 +91,6 @@ class SimSession : public StepPanels {
  private:
   void add_inputs();
   void add_outputs();
+
+  std::exception_ptr pending_error_;
 };

@@ -3,5 +3,5 @@
 
 Verdict backward_method(Selvic& model, DataAutoCtr& automaton) {
   SymbolicMethods symbolic(&automaton, symbolic_model(model, automaton), &model.working_invariants());
-  return symbolic.backward_method(model.settings().causal() != 0) ? Verdict::True : Verdict::False;
+  return symbolic.backward_method(model.settings().causal()) ? Verdict::True : Verdict::False;
 }

@@ -380,7 +380,7 @@ VerifBddCtr::VerifBddCtr(Selvic* owner, NetCtr* builder, NetSemantic* semantic)
 int VerifBddCtr::is_argument(Exp* e) {
   PNetInterface* p = owner_->program();
   if (owner_->building_condition && p->cond_index(e) != 0) {
-    owner_->building_condition = 0;
+    owner_->building_condition = false;
     return 0;
   }
   return p->bdd_arg_index(e);

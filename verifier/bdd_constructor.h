@@ -39,7 +39,10 @@ class BddConstructor {
   GBdd nil_;
 
  private:
-  enum Terminal { T_NONE, T_AND, T_OR, T_IMPL, T_EQUAL, T_DIFF, T_NIL };
+  // How two leaves combine: Boolean connectives and comparisons have
+  // shortcuts; T_NIL builds the operator's node over the two values.
+  enum class Terminal { T_NONE, T_AND, T_OR, T_IMPL, T_EQUAL, T_DIFF, T_NIL };
+  using enum Terminal;
   // The translation of one node under way.
   struct Frame {
     explicit Frame(Exp* node) : e(node) {}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "bdd/gbdd.h"
@@ -38,6 +39,7 @@ class DataAutoCtr {
   void set_assertion(const GBdd& a) { assertion_ = a; }
   int nb_assertions() const { return nb_assertions_; }
   const GBdd& assertion(int i) const { return assertions_[i]; }
+  // By BDD variable: the next-state function at each state variable's variable.
   GBdd* substitution() { return substitution_.data(); }
   int nb_vars() const { return n_ + c_; }
   int nb_states() const { return table_.count(); }
@@ -54,13 +56,13 @@ class DataAutoCtr {
 
   AutoCtrParam* param_;
   int n_;
-  GBdd* next_;
+  std::span<GBdd> next_;
   BitSet* initial_;
   GBdd initial_bdd_;
   int c_;
   std::vector<GBdd> substitution_;
   int nb_assertions_;
-  GBdd* assertions_;
+  std::span<GBdd> assertions_;
   GBdd assertion_;
   GBdd scratch_;
   int sink_ = -1;

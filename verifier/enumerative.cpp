@@ -6,7 +6,7 @@
 #include "verifier/method.h"
 
 Verdict enumerative_method(Selvic& model, DataAutoCtr& automaton) {
-  const bool debug = model.settings().debug() != 0;
+  const bool debug = model.settings().debug();
   if (debug) print_linear_tables(model);
   int number;
   const uint32_t* bits;

@@ -13,7 +13,7 @@ Verdict run_method(Selvic& model) {
     if (!symbolic.make_assertion_causal())
       throw EcError(EcErrorKind::User, "\nINCONSISTANT ASSERTIONS\n", 1, EcStream::Out);
   }
-  if (settings.trace_mode() == 4) {
+  if (settings.trace_mode() == TraceMode::Reach) {
     // The enumeration starts from the unused state variables false, the
     // initial cube leaves them free: they are not compared.
     GBdd unused = GBdd::bdd_true();
@@ -24,13 +24,14 @@ Verdict run_method(Selvic& model) {
     throw EcError(EcErrorKind::Stop, "", 0);
   }
   switch (settings.method()) {
-    case 1:
+    case VerifMethod::Forward:
       return forward_method(model, automaton);
-    case 2:
+    case VerifMethod::Backward:
       return backward_method(model, automaton);
-    default:
-      return enumerative_method(model, automaton);
+    case VerifMethod::Enumerative:
+      break;
   }
+  return enumerative_method(model, automaton);
 }
 
 void report_verdict(Verdict verdict) {

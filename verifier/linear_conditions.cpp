@@ -29,7 +29,7 @@ void Selvic::search_with_polyhedra() {
   engine.condition_bdds = condition_bdds_;
   engine.unused.assign(nb_conditions_, 0);
   for (int k = 1; k <= nb_conditions_; k++) engine.unused[k - 1] = !used_conditions_.contains(k);
-  engine.global = settings_.global() != 0;
+  engine.global = settings_.global();
   engine.debug = settings_.debug() != 0;
   engine.linear_key = linear_key_;
   linear_search_ = std::make_unique<LinearSearch>(std::move(engine));

@@ -18,12 +18,12 @@ int main(int argc, char** argv) {
       fatal_error("bad command : option '%s' is not available in this version", option);
     Selvic model(load_program(settings.ec_file(), settings), settings);
     // The trace modes that print the model's tables and stop, or go on.
-    int trace = settings.trace_mode();
-    if (trace >= 1 && trace <= 3) {
+    TraceMode trace = settings.trace_mode();
+    if (trace == TraceMode::Bdd || trace == TraceMode::Cl || trace == TraceMode::Norm) {
       print_tables(model);
       return 0;
     }
-    if (trace == 5) print_equalities(model);
+    if (trace == TraceMode::Sem) print_equalities(model);
     Verdict verdict = run_method(model);
     report_verdict(verdict);
     return verdict == Verdict::True ? 0 : 255;

@@ -55,9 +55,9 @@ void split_property(NetCtr* builder, Exp* e, std::vector<Exp*>& list) {
 
 LoadedProgram load_program(const char* file_name, const selvicArgs& settings) {
   LoadedProgram loaded;
-  loaded.program =
-      std::make_unique<PNetInterface>(file_name, EcLoadOptions{.no_minimisation = settings.no_minimisation() != 0,
-                                                               .simplify = settings.boolean_optimisation() != 0});
+  loaded.program = std::make_unique<PNetInterface>(
+      file_name,
+      EcLoadOptions{.no_minimisation = settings.no_minimisation(), .simplify = settings.boolean_optimisation()});
   PNetInterface* program = loaded.program.get();
   program->select_bdd_args(1);
   collect_extra_memories(program);
@@ -74,7 +74,7 @@ LoadedProgram load_program(const char* file_name, const selvicArgs& settings) {
     split_property(builder, property, loaded.conjuncts);
   else
     loaded.conjuncts.push_back(property);
-  if (settings.split() && settings.trace_mode() == 6)
+  if (settings.split() && settings.trace_mode() == TraceMode::Order)
     for (auto it = loaded.conjuncts.rbegin(); it != loaded.conjuncts.rend(); ++it) program->print_exp(*it);
   return loaded;
 }
@@ -119,7 +119,8 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
   // The rewriting pass and the BDD memory, whose Boolean leaves carry the
   // network's true and false nodes.
   if (settings_.polyhedra())
-    semantic_ = std::make_unique<SelvicSemantic>(program_.get(), &linear_variables_, settings_.trace_mode() == 5);
+    semantic_ =
+        std::make_unique<SelvicSemantic>(program_.get(), &linear_variables_, settings_.trace_mode() == TraceMode::Sem);
   else
     semantic_ = std::make_unique<NetSemantic>(builder, 0);
   GBdd::init_module(settings_.bdd_page_size(), reinterpret_cast<GBddDatum>(program_->true_exp()),
@@ -128,7 +129,7 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
   // The progress total counts the atoms outside the cone too.
   total_to_build_ = nb_statevars_ + nb_assertions_ + nb_conditions_ + int(conjuncts.size());
   set_bdd_order();
-  if (settings_.trace_mode() == 6) print_bdd_order(*this);
+  if (settings_.trace_mode() == TraceMode::Order) print_bdd_order(*this);
   translator_ = std::make_unique<VerifBddCtr>(this, builder, semantic_.get());
   memo_key_ = new_mark();
   linear_key_ = new_mark();  // taken here so that later marks do not depend on "-poly"
@@ -175,9 +176,9 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
       condition_bdds_[i] = GBdd::bdd_true();
       continue;
     }
-    building_condition = 1;
+    building_condition = true;
     condition_bdds_[i] = build_bdd(program_->cond(i));
-    building_condition = 0;
+    building_condition = false;
   }
 
   // Invariants, each put in front of the list, in the order of the conjuncts.

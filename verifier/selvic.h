@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "bdd/gbdd.h"
@@ -67,7 +68,7 @@ class Selvic : public AutoCtrParam {
 
   // The working arrays, after the linear-condition search and the relevance
   // reduction.
-  GBdd* working_conditions() { return work_conditions_.data(); }
+  std::span<const GBdd> working_conditions() const { return work_conditions_; }
   const BddList& working_invariants() const { return work_invariants_; }
   // The linear-feasibility reductions: false leaves of infeasible paths
   // become true, or infeasible branches become false (identities without
@@ -101,7 +102,7 @@ class Selvic : public AutoCtrParam {
   // Only the linear-condition search without "-global" rules out combinations.
   int checks_feasibility() override { return settings_.polyhedra() && !settings_.global(); }
   int fatal_non_causal() override { return 0; }
-  int record_predecessors() override { return settings_.method() == 0 && settings_.diagnosis(); }
+  int record_predecessors() override { return settings_.method() == VerifMethod::Enumerative && settings_.diagnosis(); }
 
   // What the diagnoses keep across the run: the exactly-one assertions, the
   // names made up for the program and the names of the BDD variables.
@@ -113,7 +114,7 @@ class Selvic : public AutoCtrParam {
 
   // Set while one condition is translated, so that the condition node itself
   // is expanded instead of becoming its own BDD variable.
-  int building_condition = 0;
+  bool building_condition = false;
 
  private:
   void translate(const std::vector<Exp*>& conjuncts);

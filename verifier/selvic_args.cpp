@@ -22,18 +22,18 @@ const ArgsMngOption selvicArgs::kOptions[] = {
     {0, 1, "-diag", on_diag, 0, ": prints verification diagnosis"},
     {0, 1, "-pavlunediag", on_pavlunediag, 0,
      "<n> <file> : create counter-model (of at least length n) code to be used by Pavlune (sets -forward -diag)"},
-    {0, 0, "-tsem", on_trace, 5, ""},
-    {0, 0, "-tcl", on_trace, 2, ""},
-    {0, 0, "-tbdd", on_trace, 1, ""},
-    {0, 0, "-tnorm", on_trace, 3, ""},
-    {0, 0, "-treach", on_trace, 4, ""},
-    {0, 0, "-torder", on_trace, 6, ""},
+    {0, 0, "-tsem", on_trace, int(TraceMode::Sem), ""},
+    {0, 0, "-tcl", on_trace, int(TraceMode::Cl), ""},
+    {0, 0, "-tbdd", on_trace, int(TraceMode::Bdd), ""},
+    {0, 0, "-tnorm", on_trace, int(TraceMode::Norm), ""},
+    {0, 0, "-treach", on_trace, int(TraceMode::Reach), ""},
+    {0, 0, "-torder", on_trace, int(TraceMode::Order), ""},
     {0, 1, "-poly", on_poly, 0, ": use polyhedra to check properties on scalars"},
     {0, 1, "-causal", on_causal, 0, ": computes a causal assertion"},
     {0, 1, "-global", on_global, 0, ": build the linear assertion of the program"},
-    {0, 1, "-enum", on_method, 0, ": use enumerative method"},
-    {0, 1, "-forward", on_method, 1, ": use forward symbolic method"},
-    {0, 1, "-backward", on_method, 2, ": use backward symbolic method"},
+    {0, 1, "-enum", on_method, int(VerifMethod::Enumerative), ": use enumerative method"},
+    {0, 1, "-forward", on_method, int(VerifMethod::Forward), ": use forward symbolic method"},
+    {0, 1, "-backward", on_method, int(VerifMethod::Backward), ": use backward symbolic method"},
     {0, 1, "-merge", on_merge, 0, ": allows mixing state variables and conditions in bdds"},
     {0, 1, "-optb", on_optb, 0, ": force Boolean optimization on the network"},
     {0, 1, "-nomin", on_nomin, 0, ": forbid network minimization"},
@@ -84,18 +84,18 @@ void selvicArgs::on_help(ArgsMng* m, int arg) {
 
 void selvicArgs::on_verbose(ArgsMng*, int) { set_verbose_mode(); }
 void selvicArgs::on_pipe(ArgsMng*, int) { set_pipe_mode(); }
-void selvicArgs::on_debug(ArgsMng* m, int) { self(m)->debug_ = 1; }
-void selvicArgs::on_split(ArgsMng* m, int) { self(m)->split_ = 1; }
-void selvicArgs::on_diag(ArgsMng* m, int) { self(m)->diagnosis_ = 1; }
-void selvicArgs::on_trace(ArgsMng* m, int arg) { self(m)->trace_mode_ = arg; }
-void selvicArgs::on_poly(ArgsMng* m, int) { self(m)->polyhedra_ = 1; }
-void selvicArgs::on_causal(ArgsMng* m, int) { self(m)->causal_ = 1; }
-void selvicArgs::on_global(ArgsMng* m, int) { self(m)->global_ = 1; }
-void selvicArgs::on_method(ArgsMng* m, int arg) { self(m)->method_ = arg; }
-void selvicArgs::on_merge(ArgsMng* m, int) { self(m)->separate_ = 0; }
-void selvicArgs::on_optb(ArgsMng* m, int) { self(m)->boolean_optimisation_ = 1; }
-void selvicArgs::on_nomin(ArgsMng* m, int) { self(m)->no_minimisation_ = 1; }
-void selvicArgs::on_noopt(ArgsMng* m, int) { self(m)->no_static_optimisation_ = 1; }
+void selvicArgs::on_debug(ArgsMng* m, int) { self(m)->debug_ = true; }
+void selvicArgs::on_split(ArgsMng* m, int) { self(m)->split_ = true; }
+void selvicArgs::on_diag(ArgsMng* m, int) { self(m)->diagnosis_ = true; }
+void selvicArgs::on_trace(ArgsMng* m, int arg) { self(m)->trace_mode_ = TraceMode(arg); }
+void selvicArgs::on_poly(ArgsMng* m, int) { self(m)->polyhedra_ = true; }
+void selvicArgs::on_causal(ArgsMng* m, int) { self(m)->causal_ = true; }
+void selvicArgs::on_global(ArgsMng* m, int) { self(m)->global_ = true; }
+void selvicArgs::on_method(ArgsMng* m, int arg) { self(m)->method_ = VerifMethod(arg); }
+void selvicArgs::on_merge(ArgsMng* m, int) { self(m)->separate_ = false; }
+void selvicArgs::on_optb(ArgsMng* m, int) { self(m)->boolean_optimisation_ = true; }
+void selvicArgs::on_nomin(ArgsMng* m, int) { self(m)->no_minimisation_ = true; }
+void selvicArgs::on_noopt(ArgsMng* m, int) { self(m)->no_static_optimisation_ = true; }
 
 void selvicArgs::on_pavlunediag(ArgsMng* m, int) {
   selvicArgs* a = self(m);
@@ -109,8 +109,8 @@ void selvicArgs::on_pavlunediag(ArgsMng* m, int) {
     fatal_error("bad command : number and file name expected after '-pavlunediag' option");
   a->counter_model_length_ = int(v);
   a->counter_model_file_ = f;
-  a->diagnosis_ = 1;
-  a->method_ = 1;
+  a->diagnosis_ = true;
+  a->method_ = VerifMethod::Forward;
 }
 
 // The state limit and the page size size allocations: only a positive value

@@ -3,6 +3,12 @@
 
 #include "eclib/argsmng.h"
 
+// "-forward" and "-backward"; the option table gives their numbers.
+enum class VerifMethod { Enumerative = 0, Forward = 1, Backward = 2 };
+
+// The "-t..." options; the option table gives their numbers.
+enum class TraceMode { None = 0, Bdd = 1, Cl = 2, Norm = 3, Reach = 4, Sem = 5, Order = 6 };
+
 class selvicArgs : public ArgsMng {
  public:
   selvicArgs(int argc, char** argv);
@@ -14,22 +20,22 @@ class selvicArgs : public ArgsMng {
   const char* unsupported_option() const;
 
   const char* ec_file() const { return ec_file_; }
-  int no_minimisation() const { return no_minimisation_; }
-  int causal() const { return causal_; }
-  int method() const { return method_; }
-  int global() const { return global_; }
-  int debug() const { return debug_; }
+  bool no_minimisation() const { return no_minimisation_; }
+  bool causal() const { return causal_; }
+  VerifMethod method() const { return method_; }
+  bool global() const { return global_; }
+  bool debug() const { return debug_; }
   int counter_model_length() const { return counter_model_length_; }
   const char* counter_model_file() const { return counter_model_file_; }
-  int diagnosis() const { return diagnosis_; }
-  int split() const { return split_; }
-  int polyhedra() const { return polyhedra_; }
-  int no_static_optimisation() const { return no_static_optimisation_; }
-  int boolean_optimisation() const { return boolean_optimisation_; }
-  int separate() const { return separate_; }
+  bool diagnosis() const { return diagnosis_; }
+  bool split() const { return split_; }
+  bool polyhedra() const { return polyhedra_; }
+  bool no_static_optimisation() const { return no_static_optimisation_; }
+  bool boolean_optimisation() const { return boolean_optimisation_; }
+  bool separate() const { return separate_; }
   int bdd_page_size() const { return bdd_page_size_; }
   int state_limit() const { return state_limit_; }
-  int trace_mode() const { return trace_mode_; }
+  TraceMode trace_mode() const { return trace_mode_; }
 
   static const char* const kVersion;
 
@@ -57,20 +63,20 @@ class selvicArgs : public ArgsMng {
   static void on_file(ArgsMng* m, int arg);
 
   const char* ec_file_ = nullptr;
-  int no_minimisation_ = 0;
-  int causal_ = 0;
-  int method_ = 0;
-  int global_ = 0;
-  int debug_ = 0;
+  bool no_minimisation_ = false;
+  bool causal_ = false;
+  VerifMethod method_ = VerifMethod::Enumerative;
+  bool global_ = false;
+  bool debug_ = false;
   int counter_model_length_ = 0;
   const char* counter_model_file_ = nullptr;
-  int diagnosis_ = 0;
-  int split_ = 0;
-  int polyhedra_ = 0;
-  int no_static_optimisation_ = 0;
-  int boolean_optimisation_ = 0;
-  int separate_ = 1;
+  bool diagnosis_ = false;
+  bool split_ = false;
+  bool polyhedra_ = false;
+  bool no_static_optimisation_ = false;
+  bool boolean_optimisation_ = false;
+  bool separate_ = true;
   int bdd_page_size_ = 10000;
   int state_limit_ = 10000;
-  int trace_mode_ = 0;
+  TraceMode trace_mode_ = TraceMode::None;
 };

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/as_program.h"
+
 namespace {
 
 // Hand-built graphs: items owned here, stepped as the program would step them.
@@ -311,9 +313,9 @@ TEST(EvalItemDeathTest, NilClockEndsTheProcess) {
   EvalItem* nil_clock = g.add<BLAST_bool_EI>();
   nil_clock->operands = {g.input_bool(1), g.input_bool(0)};
   EvalItem* o = g.op<OUTPUT_int_EI>({g.input_int(1), nil_clock});
-  EXPECT_EXIT(g.step({o}), testing::ExitedWithCode(1), "^clock takes on nil\n$");
+  EXPECT_EXIT(AS_PROGRAM(g.step({o})), testing::ExitedWithCode(1), "^clock takes on nil\n$");
   EvalItem* m = g.op<BLAST_int_EI>({g.input_int(1), nil_clock});
-  EXPECT_EXIT(g.step({m}, {m}), testing::ExitedWithCode(1), "^clock takes on nil\n$");
+  EXPECT_EXIT(AS_PROGRAM(g.step({m}, {m})), testing::ExitedWithCode(1), "^clock takes on nil\n$");
 }
 
 // A reset makes every computed item nil and unstamped, constants defined and

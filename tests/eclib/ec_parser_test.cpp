@@ -301,7 +301,9 @@ TEST(EcParser, StackLimit) {
   EXPECT_EQ(out, "parser stack overflow     - at line 2\n");
   EXPECT_EQ(ParsedNet(else_chain(40), 10000).status, 0);
   // A sanitizer build's frames are larger, so its nesting limit can fall below 1900.
-  if (ec_max_nesting() >= 1900) EXPECT_EQ(ParsedNet(else_chain(1900), 10000).status, 0);
+  if (ec_max_nesting() >= 1900) {
+    EXPECT_EQ(ParsedNet(else_chain(1900), 10000).status, 0);
+  }
   testing::internal::CaptureStdout();
   EXPECT_EQ(ParsedNet(else_chain(2100), 10000).status, 2);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "parser stack overflow     - at line 2\n");

@@ -26,34 +26,11 @@
 #include <cstring>
 #include <string>
 
+#include "bench/counter_program.h"
+
 namespace {
 
 std::string n(const char* prefix, int i) { return prefix + std::to_string(i); }
-
-std::string counter(int k, bool wrap) {
-  std::string s = "node counter (tick: bool) returns (ok: bool);\nvar ";
-  for (int i = 0; i < k; i++) s += n("b", i) + ", ";
-  s += "wrap: bool;\nlet\n";
-  // wrap: the counter holds 2^k - 2 (every bit set but the lowest).
-  s += "  wrap = ";
-  if (wrap) {
-    s += "not b0";
-    for (int i = 1; i < k; i++) s += " and " + n("b", i);
-  } else {
-    s += "false";
-  }
-  s += ";\n";
-  for (int i = 0; i < k; i++) {
-    std::string carry = "tick";
-    for (int j = 0; j < i; j++) carry += " and pre " + n("b", j);
-    s += "  " + n("b", i) + " = false -> if pre wrap then false else if " + carry + " then not pre " + n("b", i) +
-         " else pre " + n("b", i) + ";\n";
-  }
-  s += "  ok = not (b0";
-  for (int i = 1; i < k; i++) s += " and " + n("b", i);
-  s += ");\ntel\n";
-  return s;
-}
 
 std::string toggles(int k) {
   std::string s = "node toggles (";
@@ -98,8 +75,8 @@ std::string arbiter(int k) {
 }
 
 std::string program(const std::string& family, int k) {
-  if (family == "counter") return counter(k, false);
-  if (family == "counter_true") return counter(k, true);
+  if (family == "counter") return counter_program(k, false);
+  if (family == "counter_true") return counter_program(k, true);
   if (family == "toggles") return toggles(k);
   if (family == "arbiter") return arbiter(k);
   std::fprintf(stderr, "unknown family %s\n", family.c_str());

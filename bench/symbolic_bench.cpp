@@ -33,6 +33,8 @@
 #include <cstring>
 #include <string>
 
+#include "bench/counter_program.h"
+
 namespace {
 
 std::string n(const char* prefix, int i) { return prefix + std::to_string(i); }
@@ -41,27 +43,6 @@ std::string vars(const char* prefix, int from, int to) {
   std::string s;
   for (int i = from; i < to; i++) s += (i > from ? ", " : "") + n(prefix, i);
   return s;
-}
-
-std::string counter(int k, bool holds) {
-  std::string s = "node counter (tick: bool) returns (ok: bool);\nvar " + vars("b", 0, k) + ", wrap: bool;\nlet\n";
-  s += "  wrap = ";
-  if (holds) {
-    s += "not b0";
-    for (int i = 1; i < k; i++) s += " and " + n("b", i);
-  } else {
-    s += "false";
-  }
-  s += ";\n";
-  for (int i = 0; i < k; i++) {
-    std::string carry = "tick";
-    for (int j = 0; j < i; j++) carry += " and pre " + n("b", j);
-    s += "  " + n("b", i) + " = false -> if pre wrap then false else if " + carry + " then not pre " + n("b", i) +
-         " else pre " + n("b", i) + ";\n";
-  }
-  s += "  ok = not (b0";
-  for (int i = 1; i < k; i++) s += " and " + n("b", i);
-  return s + ");\ntel\n";
 }
 
 std::string shift(int k, bool holds) {
@@ -128,7 +109,7 @@ std::string program(const std::string& family, int k) {
   const std::string version = cut == std::string::npos ? "" : family.substr(cut);
   if (k >= 1 && (version == "_t" || version == "_f")) {
     const bool holds = version == "_t";
-    if (base == "counter") return counter(k, holds);
+    if (base == "counter") return counter_program(k, holds);
     if (base == "shift") return shift(k, holds);
     if (base == "arbiter") return arbiter(k, holds);
     if (base == "fifo") return fifo(k, holds);

@@ -189,8 +189,7 @@ TEST(Automaton, DeadConditions) {
   Auto::make(Etat::top(2), *a, Etat::top(2));
   const Etat source = value(cond(program, "y >= 0 and x >= 0 and x <= 5"));
   const std::string trace = printed([&] { Auto::raffine_seq(Auto::Direction::backward, source, *a, Etat::top(2)); });
-  EXPECT_EQ(trace.substr(0, 8), "finsat =") << trace;
-  EXPECT_NE(trace.find(",sfb "), std::string::npos) << trace;
+  EXPECT_EQ(trace, "finsat = !y>=0,sfb ");
   EXPECT_TRUE(Bdd::is_leq(Bdd::dand(a->ass, Semantique::cells.careset), cond(program, "y >= 0"))) << trace;
   EXPECT_TRUE(same(a->post, value(cond(program, "y >= 0 and x >= 1 and x <= 6")))) << text(a->post);
   EXPECT_TRUE(Bdd::is_false(Postpre::dead_condition(a->seq)));

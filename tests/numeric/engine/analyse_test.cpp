@@ -485,4 +485,26 @@ TEST(Fixpoint, BackwardAnalysisPrunesTheAutomaton) {
   EXPECT_EQ(vertices(c.g), "[2; 3]");
 }
 
+// With a continuous part the states met during the elapses join the values;
+// the urgent branch, which does not let time pass, adds nothing.
+TEST(Fixpoint, ElapsedStatesJoinTheValues) {
+  const std::string program =
+      "state Init : bool; x : clock; transition Init' = false; x' = x;"
+      " continuous invariant x <= 10; derivative x = 1; urgent x >= 10;";
+  compile(program + " initial true; invariant true;", true);
+  Builder b{program, {}};
+  b.location(0, "Init and x = 0");
+  b.location(1, "not Init");
+  b.arc(0, 1, "true");
+  b.arc(1, 1, "true");
+  Auto::initial = set_of({0});
+  Auto::final_ = set_of({1});
+  printed([&] { A::analyse_avant(b.g); });
+  EXPECT_EQ(vertices(b.g), "[0; 1]");
+  EXPECT_TRUE(same(b.def(0), b.etat("Init and x = 0"))) << text(b.def(0));
+  EXPECT_TRUE(same(b.def(1), b.etat("not Init and x >= 0 and x <= 10"))) << text(b.def(1));
+  const Etat elapsed = A::collect_elapsedmicro_in_seq(b.label(1, 1).seq);
+  EXPECT_TRUE(same(elapsed, b.etat("not Init and x >= 0 and x <= 10"))) << text(elapsed);
+}
+
 }  // namespace

@@ -15,7 +15,7 @@
 
 // One assertion "exactly one of x1 ... xn holds" with the BDDs of its operands.
 struct ExactlyOneEntry {
-  int op = 0;
+  OperatorCode op = ERROR_n;
   int arity = 0;
   std::vector<Exp*> operands;
   std::vector<GBdd> operand_bdds;

@@ -6,7 +6,7 @@
 
 int Selvic::nb_linear_conditions() const { return linear_search_ ? linear_search_->nb_linear_conditions() : 0; }
 
-int Selvic::is_feasible(const GBdd& cube) { return linear_search_ ? linear_search_->is_feasible(cube) : 1; }
+bool Selvic::is_feasible(const GBdd& cube) { return linear_search_ ? linear_search_->is_feasible(cube) : true; }
 
 GBdd Selvic::linear_simplify(const GBdd& f) { return linear_search_ ? linear_search_->linear_simplify(f) : f; }
 

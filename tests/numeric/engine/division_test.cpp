@@ -173,6 +173,14 @@ TEST(Division, MembershipPassesToBothHalves) {
   // A condition that does not cut the region still makes two locations.
   EXPECT_TRUE(Etat::is_bottom(def(f.a, f2)));
   EXPECT_FALSE(Etat::is_bottom(def(f.a, f1)));
+  // Nor does a constant one: the side where it never holds is empty.
+  const int bools = Division::nb_bool;
+  const auto [t1, t2] = Division::divise_sommet(f.a, 2, Bdd::dtrue());
+  EXPECT_EQ(Division::nb_bool, bools + 1);
+  EXPECT_TRUE(same(def(f.a, t1), Etat::top(1)));
+  EXPECT_TRUE(Etat::is_bottom(def(f.a, t2)));
+  EXPECT_TRUE(f.a.edge_map.lookup({t1, t1}));
+  EXPECT_FALSE(f.a.edge_map.lookup({t2, t2}));
 }
 
 }  // namespace

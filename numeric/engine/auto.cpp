@@ -112,13 +112,18 @@ void update_post(const Etat& source, ArcLabel& arc) {
   Seq::reset(arc.seq);
 }
 
+Bdd::t at_step(const Bdd::t& x) {
+  if (!Semantique::cells.transition.continuous) return x;
+  return Bdd::exist(CCorresp::table.cont_cube, x);
+}
+
 void update_pre(ArcLabel& arc, const Etat& target) {
   const Etat p = Postpre::pre_seq(arc.seq, target);
   arc.pre = p;
   Seq::reset(arc.seq);
   const Bdd::t m = Formule::monome_of_poly(arc.cube, p.poly);
   arc.cube = Bdd::exist(Dd::support(m), arc.cube);
-  arc.ass = Bdd::dand(arc.ass, Bdd::dand(m, p.bdd));
+  arc.ass = Bdd::dand(arc.ass, Bdd::dand(at_step(m), p.bdd));
 }
 
 void raffine_seq(Direction d, const Etat& source, ArcLabel& arc, const Etat& target) {

@@ -61,6 +61,12 @@ Arc copy_arc(const Arc& a);
 void print_arc(fmt::Formatter& f, const Arc& a);
 void print_arc_name(fmt::Formatter& f, const std::pair<int, int>& st);
 
+// The part of a condition on the source region that still holds when the
+// discrete step is taken: all of it without a continuous part; with one, only
+// its Boolean part, since time may have moved the numeric variables and the
+// arc's condition is tested after the elapse.
+Bdd::t at_step(const Bdd::t& x);
+
 void update_post(const Etat& source, ArcLabel& arc);
 void update_pre(ArcLabel& arc, const Etat& target);
 // Refines the arc against the definitions of its source and target; throws

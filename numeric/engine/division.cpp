@@ -72,6 +72,7 @@ std::pair<int, int> divise_sommet(Auto::Automaton& a, int v, const Bdd::t& c) {
   };
   const int l1 = new_location(c);
   const int l2 = new_location(n);
+  const Bdd::t step_c = Auto::at_step(c), step_n = Auto::at_step(n);
 
   const auto& record = a.vertex_map.find(v);
   SetList<int> succ = record.succ, pred = record.pred;
@@ -86,8 +87,8 @@ std::pair<int, int> divise_sommet(Auto::Automaton& a, int v, const Bdd::t& c) {
   for (int t : succ) {
     const Auto::Arc old_arc = a.edge_map.find({v, t});
     a = a.remove_edge({v, t});
-    add_made(a, l1, arc_with(old_arc->cube, Bdd::dand(old_arc->ass, c)), t);
-    add_made(a, l2, arc_with(old_arc->cube, Bdd::dand(old_arc->ass, n)), t);
+    add_made(a, l1, arc_with(old_arc->cube, Bdd::dand(old_arc->ass, step_c)), t);
+    add_made(a, l2, arc_with(old_arc->cube, Bdd::dand(old_arc->ass, step_n)), t);
   }
   for (int u : pred) {
     const Auto::Arc old_arc = a.edge_map.find({u, v});
@@ -110,7 +111,7 @@ std::pair<int, int> divise_sommet(Auto::Automaton& a, int v, const Bdd::t& c) {
   }
   if (loop) {
     a = a.remove_edge({v, v});
-    const Bdd::t x1 = Bdd::dand(loop->ass, c), x2 = Bdd::dand(loop->ass, n);
+    const Bdd::t x1 = Bdd::dand(loop->ass, step_c), x2 = Bdd::dand(loop->ass, step_n);
     add_made(a, l1, arc_with(loop->cube, x1), l1);
     add_made(a, l1, arc_with(loop->cube, x1), l2);
     add_made(a, l2, arc_with(loop->cube, x2), l1);

@@ -2,6 +2,9 @@
 
 #include <sys/resource.h>
 
+#include <map>
+#include <vector>
+
 #include "numeric/containers/listc.h"
 #include "numeric/engine/analyse.h"
 #include "numeric/engine/banalyse.h"
@@ -220,6 +223,7 @@ Automaton creation_automate(const Partition& p) {
 
 void boucle_raffinement(Automaton& a) {
   const auto print_automaton = [](fmt::Formatter& f, const Automaton& g) { Auto::print(f, g); };
+  std::map<int, std::vector<Bdd::t>> splits;  // conditions each location's ancestors were split along
   for (int n = 1;; ++n) {
     try {
       Analyse::analyse_avant(a);
@@ -235,12 +239,25 @@ void boucle_raffinement(Automaton& a) {
     fmt::printf("*** RAFFINEMENT@.");
     if (settings.verbose > 0) fmt::printf("%a@.", print_automaton, a);
     fmt::printf("********** DIVISION(S) ****************@.");
-    const auto divisions = Heuristique::choix_divisions(a);
+    auto divisions = Heuristique::choix_divisions(a);
+    // A location is never split again along a condition one of its ancestors
+    // was split along: when the analyses let its region grow back (time
+    // elapse can), the same split would otherwise repeat forever.
+    std::erase_if(divisions, [&](const std::pair<int, Bdd::t>& d) {
+      for (const Bdd::t& u : splits[d.first])
+        if (Dd::is_equal(u, d.second) || Dd::is_equal(u, Bdd::dnot(d.second))) return true;
+      return false;
+    });
     if (divisions.empty()) echec(a, n);
     for (const auto& [v, c] : divisions) {
       if (settings.show_division) fmt::printf("- Division de %i sur %a@.", v, print_bdd, c);
       const auto [l1, l2] = Division::divise_sommet(a, v, c);
       if (settings.show_division) fmt::printf("donne les sommets %i et %i@.", l1, l2);
+      std::vector<Bdd::t> inherited = splits[v];
+      inherited.push_back(c);
+      splits.erase(v);
+      splits[l1] = inherited;
+      splits[l2] = std::move(inherited);
     }
   }
 }

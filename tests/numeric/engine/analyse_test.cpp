@@ -99,7 +99,17 @@ TEST(Fixpoint, CounterTraceAtFullVerbosity) {
   const std::string out = printed([&] { values = A::calcul(forward(set_of({0})), b.g); });
   EXPECT_EQ(out,
             "*** calcul ***\n"
-            "<automaton>\n"
+            "[ v = 0, etiq = def = (true, {x=0,1>=0}), ass = true, mcont = {},\n"
+            "         succ = [1],\n"
+            "         pred = [],\n"
+            "  v = 1, etiq = def = (true, {1>=0}), ass = true, mcont = {},\n"
+            "         succ = [1],\n"
+            "         pred = [0; 1],\n"
+            "  ]\n"
+            "[ {(0,1),, pre = empty, post = empty}; {(1,1),, pre = empty, post = empty}; ]\n"
+            "2 vertices, 2 edges, predecessors: mean 1, max 2, successors: mean 1, max 1,\n"
+            "size of sequences: mean (1.0 actions, 0.0+0.0 tests, 0.0 f/o),\n"
+            "                   max (1 actions, 0+0 tests, 0 f/o)\n"
             "evaluation order: [0; [1]]\n"
             "*** compteur=0 step=1\n"
             "  widening set: []\n"
@@ -472,7 +482,9 @@ TEST(Fixpoint, BackwardAnalysisPrunesTheAutomaton) {
   Builder b = backward_case(true);
   printed([&] { A::analyse_arriere(b.g); });
   EXPECT_EQ(vertices(b.g), "[0; 1; 2; 3]");
-  EXPECT_EQ(arcs(b.g), "(0,1)(0,2)(1,1)(1,3)(2,3)");
+  // From x = 0 the arc (0, 2) cannot reach the backward value of 2: the
+  // refinement of its sequence drops it.
+  EXPECT_EQ(arcs(b.g), "(0,1)(1,1)(1,3)(2,3)");
   EXPECT_EQ(show(set_printer(fmt::print_int), Auto::initial), "[0]");
   EXPECT_TRUE(same(b.def(3), b.etat("x >= 5")));
   EXPECT_TRUE(same(b.def(2), b.etat("x >= 4")));

@@ -173,6 +173,59 @@ TEST(Division, MembershipPassesToBothHalves) {
   // A condition that does not cut the region still makes two locations.
   EXPECT_TRUE(Etat::is_bottom(def(f.a, f2)));
   EXPECT_FALSE(Etat::is_bottom(def(f.a, f1)));
+  // Nor does a constant one: the side where it never holds is empty.
+  const int bools = Division::nb_bool;
+  const auto [t1, t2] = Division::divise_sommet(f.a, 2, Bdd::dtrue());
+  EXPECT_EQ(Division::nb_bool, bools + 1);
+  EXPECT_TRUE(same(def(f.a, t1), Etat::top(1)));
+  EXPECT_TRUE(Etat::is_bottom(def(f.a, t2)));
+  EXPECT_TRUE(f.a.edge_map.lookup({t1, t1}));
+  EXPECT_FALSE(f.a.edge_map.lookup({t2, t2}));
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the condition: the old number disappears, every arc leaving a
+// half is taken only where its condition holds (within the care set), the
+// right counter grows, and the two halves cover the old region's Boolean
+// part.
+TEST(Division, EveryConditionKeepsTheArcsOnTheirSide) {
+  struct Case {
+    const char* condition;
+    bool numeric;
+  };
+  const std::vector<Case> cases = {
+      {"b", false}, {"not b", false}, {"x >= 5", true}, {"x >= 5 and b", true}, {"b or x >= 4", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.condition);
+    Fixture f;
+    const Bdd::t c = cond(kProgram, k.condition);
+    const Etat old = def(f.a, 2);
+    const int bools = Division::nb_bool, nums = Division::nb_num;
+    const auto [l1, l2] = Division::divise_sommet(f.a, 2, c);
+    EXPECT_EQ(Division::nb_num - nums, k.numeric ? 1 : 0);
+    EXPECT_EQ(Division::nb_bool - bools, k.numeric ? 0 : 1);
+    EXPECT_FALSE(f.a.vertex_map.lookup(2));
+    const Bdd::t care = Semantique::cells.careset;
+    f.a.edge_map.iter([&](const Auto::Automaton::Edge& e, const Auto::Arc& a) {
+      EXPECT_NE(e.first, 2);
+      EXPECT_NE(e.second, 2);
+      if (e.first == l1) {
+        EXPECT_TRUE(Bdd::is_leq(Bdd::dand(a->ass, care), c));
+      }
+      if (e.first == l2) {
+        EXPECT_TRUE(Bdd::is_leq(Bdd::dand(a->ass, care), Bdd::dnot(c)));
+      }
+    });
+    const Bdd::t both = Bdd::dor(def(f.a, l1).bdd, def(f.a, l2).bdd);
+    if (!k.numeric) {
+      EXPECT_TRUE(Dd::is_equal(both, old.bdd));
+    }
+    EXPECT_TRUE(Bdd::is_leq(both, old.bdd));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine_fixture.h"
 #include "numeric/engine/analyse.h"
+#include "numeric/engine/verification.h"
 
 using namespace engine_test;
 namespace A = numeric::Analyse;
@@ -517,6 +518,72 @@ TEST(Fixpoint, ElapsedStatesJoinTheValues) {
   EXPECT_TRUE(same(b.def(1), b.etat("not Init and x >= 0 and x <= 10"))) << text(b.def(1));
   const Etat elapsed = A::collect_elapsedmicro_in_seq(b.label(1, 1).seq);
   EXPECT_TRUE(same(elapsed, b.etat("not Init and x >= 0 and x <= 10"))) << text(elapsed);
+}
+
+// The first automaton of a ta program, built as the proof builds it.
+Auto::Automaton first_automaton(const std::string& program) {
+  compile(program);
+  Semantique::Cells& s = Semantique::cells;
+  const Bdd::t inputs = Calcul::cubes.input_vars;
+  s.bad = Bdd::exist(inputs, Formule::normalise_bdd(Bdd::dand(s.assertion, Bdd::dnot(s.good))));
+  s.assertion = Formule::normalise_bdd(Bdd::dand(s.assertion, s.good));
+  s.good = Bdd::exist(inputs, s.assertion);
+  Auto::Automaton a;
+  printed([&] {
+    Verification::debut_verification();
+    a = Verification::creation_automate(Verification::partition_initiale());
+  });
+  return a;
+}
+
+// The analyses that prove the property, without any division: the first
+// forward one, the first backward one, or none in two cycles, which a false
+// property must always give.
+TEST(Fixpoint, AnalysesOfSmallPrograms) {
+  struct Case {
+    const char* program;
+    const char* proof;
+  };
+  const std::vector<Case> cases = {
+      {"state x : int; transition x' = if x <= 9 then x + 1 else x; initial x = 0; invariant x <= 10;", "avant"},
+      {"state x, y : int; transition x' = y; y' = x; initial x = 0 and y = 1; invariant x + y = 1;", "avant"},
+      {"state a, b : bool; transition a' = b; b' = a; initial a and not b; invariant a or b;", "avant"},
+      {"state x : int; input u : int; transition x' = if u >= 0 then x + u else x; initial x = 0;"
+       " invariant x >= 0;",
+       "avant"},
+      {"state x : int; transition x' = if x <= 9 then x + 1 else x; initial x = 0; invariant x <= 5;", "none"},
+      {"state x : int; transition x' = x + 1; initial x >= 0 and x <= 3; invariant x <= 100;", "none"},
+      {"state x, y : int; transition x' = y; y' = x; initial x = 0 and y = 1; invariant x = 0;", "none"},
+      {"state b : bool; x : int; transition b' = not b; x' = if b then x + 1 else x - 1;"
+       " initial b and x = 0; invariant x <= 1;",
+       "arriere"},
+      {"state b : bool; x : int; transition b' = not b; x' = if b then x + 1 else x - 1;"
+       " initial b and x = 0; invariant x <= 0;",
+       "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Auto::Automaton a = first_automaton(c.program);
+    std::string proof = "none";
+    for (int cycle = 0; cycle < 2 && proof == "none"; ++cycle) {
+      try {
+        printed([&] { A::analyse_avant(a); });
+      } catch (const A::Succes&) {
+        proof = cycle == 0 ? "avant" : "later";
+        break;
+      }
+      try {
+        printed([&] { A::analyse_arriere(a); });
+      } catch (const A::Succes&) {
+        proof = cycle == 0 ? "arriere" : "later";
+      }
+    }
+    EXPECT_EQ(proof, c.proof);
+    if (proof == "none") {
+      EXPECT_FALSE(Auto::initial.empty());
+      EXPECT_FALSE(Auto::final_.empty());
+    }
+  }
 }
 
 }  // namespace

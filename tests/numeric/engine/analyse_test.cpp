@@ -6,6 +6,7 @@
 
 #include "engine_fixture.h"
 #include "numeric/engine/analyse.h"
+#include "numeric/engine/verification.h"
 
 using namespace engine_test;
 namespace A = numeric::Analyse;
@@ -99,7 +100,17 @@ TEST(Fixpoint, CounterTraceAtFullVerbosity) {
   const std::string out = printed([&] { values = A::calcul(forward(set_of({0})), b.g); });
   EXPECT_EQ(out,
             "*** calcul ***\n"
-            "<automaton>\n"
+            "[ v = 0, etiq = def = (true, {x=0,1>=0}), ass = true, mcont = {},\n"
+            "         succ = [1],\n"
+            "         pred = [],\n"
+            "  v = 1, etiq = def = (true, {1>=0}), ass = true, mcont = {},\n"
+            "         succ = [1],\n"
+            "         pred = [0; 1],\n"
+            "  ]\n"
+            "[ {(0,1),, pre = empty, post = empty}; {(1,1),, pre = empty, post = empty}; ]\n"
+            "2 vertices, 2 edges, predecessors: mean 1, max 2, successors: mean 1, max 1,\n"
+            "size of sequences: mean (1.0 actions, 0.0+0.0 tests, 0.0 f/o),\n"
+            "                   max (1 actions, 0+0 tests, 0 f/o)\n"
             "evaluation order: [0; [1]]\n"
             "*** compteur=0 step=1\n"
             "  widening set: []\n"
@@ -472,7 +483,9 @@ TEST(Fixpoint, BackwardAnalysisPrunesTheAutomaton) {
   Builder b = backward_case(true);
   printed([&] { A::analyse_arriere(b.g); });
   EXPECT_EQ(vertices(b.g), "[0; 1; 2; 3]");
-  EXPECT_EQ(arcs(b.g), "(0,1)(0,2)(1,1)(1,3)(2,3)");
+  // From x = 0 the arc (0, 2) cannot reach the backward value of 2: the
+  // refinement of its sequence drops it.
+  EXPECT_EQ(arcs(b.g), "(0,1)(1,1)(1,3)(2,3)");
   EXPECT_EQ(show(set_printer(fmt::print_int), Auto::initial), "[0]");
   EXPECT_TRUE(same(b.def(3), b.etat("x >= 5")));
   EXPECT_TRUE(same(b.def(2), b.etat("x >= 4")));
@@ -505,6 +518,72 @@ TEST(Fixpoint, ElapsedStatesJoinTheValues) {
   EXPECT_TRUE(same(b.def(1), b.etat("not Init and x >= 0 and x <= 10"))) << text(b.def(1));
   const Etat elapsed = A::collect_elapsedmicro_in_seq(b.label(1, 1).seq);
   EXPECT_TRUE(same(elapsed, b.etat("not Init and x >= 0 and x <= 10"))) << text(elapsed);
+}
+
+// The first automaton of a ta program, built as the proof builds it.
+Auto::Automaton first_automaton(const std::string& program) {
+  compile(program);
+  Semantique::Cells& s = Semantique::cells;
+  const Bdd::t inputs = Calcul::cubes.input_vars;
+  s.bad = Bdd::exist(inputs, Formule::normalise_bdd(Bdd::dand(s.assertion, Bdd::dnot(s.good))));
+  s.assertion = Formule::normalise_bdd(Bdd::dand(s.assertion, s.good));
+  s.good = Bdd::exist(inputs, s.assertion);
+  Auto::Automaton a;
+  printed([&] {
+    Verification::debut_verification();
+    a = Verification::creation_automate(Verification::partition_initiale());
+  });
+  return a;
+}
+
+// The analyses that prove the property, without any division: the first
+// forward one, the first backward one, or none in two cycles, which a false
+// property must always give.
+TEST(Fixpoint, AnalysesOfSmallPrograms) {
+  struct Case {
+    const char* program;
+    const char* proof;
+  };
+  const std::vector<Case> cases = {
+      {"state x : int; transition x' = if x <= 9 then x + 1 else x; initial x = 0; invariant x <= 10;", "avant"},
+      {"state x, y : int; transition x' = y; y' = x; initial x = 0 and y = 1; invariant x + y = 1;", "avant"},
+      {"state a, b : bool; transition a' = b; b' = a; initial a and not b; invariant a or b;", "avant"},
+      {"state x : int; input u : int; transition x' = if u >= 0 then x + u else x; initial x = 0;"
+       " invariant x >= 0;",
+       "avant"},
+      {"state x : int; transition x' = if x <= 9 then x + 1 else x; initial x = 0; invariant x <= 5;", "none"},
+      {"state x : int; transition x' = x + 1; initial x >= 0 and x <= 3; invariant x <= 100;", "none"},
+      {"state x, y : int; transition x' = y; y' = x; initial x = 0 and y = 1; invariant x = 0;", "none"},
+      {"state b : bool; x : int; transition b' = not b; x' = if b then x + 1 else x - 1;"
+       " initial b and x = 0; invariant x <= 1;",
+       "arriere"},
+      {"state b : bool; x : int; transition b' = not b; x' = if b then x + 1 else x - 1;"
+       " initial b and x = 0; invariant x <= 0;",
+       "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Auto::Automaton a = first_automaton(c.program);
+    std::string proof = "none";
+    for (int cycle = 0; cycle < 2 && proof == "none"; ++cycle) {
+      try {
+        printed([&] { A::analyse_avant(a); });
+      } catch (const A::Succes&) {
+        proof = cycle == 0 ? "avant" : "later";
+        break;
+      }
+      try {
+        printed([&] { A::analyse_arriere(a); });
+      } catch (const A::Succes&) {
+        proof = cycle == 0 ? "arriere" : "later";
+      }
+    }
+    EXPECT_EQ(proof, c.proof);
+    if (proof == "none") {
+      EXPECT_FALSE(Auto::initial.empty());
+      EXPECT_FALSE(Auto::final_.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 # make demo   install what is missing, build, run selvic on the bundled examples, then trandel and tarvo
 # make check  install what is missing, build, run every test, then again under ASan/UBSan
 # make bench  build and run the benchmarks (installs BuDDy for the comparison)
-# make fuzz   build the libFuzzer targets with clang and run each FUZZ_TIME seconds (default 60)
+# make fuzz   build the libFuzzer targets with clang and run each FUZZ_TIME seconds (default 60),
+#             FUZZ_JOBS (default 1) at a time
 
 JOBS    ?= $(shell nproc)
 GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
@@ -10,6 +11,7 @@ ASAN    ?= build-asan
 BENCHB  ?= build-bench
 FUZZB   ?= build-fuzz
 FUZZ_TIME ?= 60
+FUZZ_JOBS ?= 1
 
 .PHONY: all deps build demo check test asan bench fuzz clean
 
@@ -59,8 +61,8 @@ bench:
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZB) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DECTOOLS_SANITIZE=ON -DECTOOLS_FUZZ=ON > /dev/null
-	@cmake --build $(FUZZB) -j $(JOBS) --target ec_reader_fuzzer trandel_fuzzer
-	@bash tests/fuzz/run-fuzz $(FUZZB) $(FUZZ_TIME)
+	@cmake --build $(FUZZB) -j $(JOBS) --target ec_reader_fuzzer trandel_fuzzer selvic_fuzzer bdd_dump_fuzzer ta_reader_fuzzer pelmo_fuzzer
+	@FUZZ_JOBS=$(FUZZ_JOBS) bash tests/fuzz/run-fuzz $(FUZZB) $(FUZZ_TIME)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(BENCHB) $(FUZZB)

@@ -13,6 +13,7 @@ Edge and_rec(Edge a, Edge b) {
   if (a == negate(b)) return F;
   if (Edge r = cache_lookup(kOpAnd, a, b)) return r;
   if (Edge r = cache_lookup(kOpAnd, b, a)) return r;
+  if (deep::stack_low()) return deep::call([=] { return and_rec(a, b); });
   const int v = min_var(a, b);
   Edge at, ae, bt, be;
   cofactors(a, v, at, ae);
@@ -39,6 +40,7 @@ Edge xor_rec(Edge a, Edge b) {
   if (a == negate(b)) return T;
   if (Edge r = cache_lookup(kOpXor, a, b)) return r;
   if (Edge r = cache_lookup(kOpXor, b, a)) return r;
+  if (deep::stack_low()) return deep::call([=] { return xor_rec(a, b); });
   const int v = min_var(a, b);
   Edge at, ae, bt, be;
   cofactors(a, v, at, ae);
@@ -77,6 +79,7 @@ Edge ite_rec(Edge f, Edge g, Edge h) {
   if (g == h) return g;
   Edge r;
   if (memo_lookup(kMemoIte, f, g, h, r)) return r;
+  if (deep::stack_low()) return deep::call([=] { return ite_rec(f, g, h); });
   int v = var_of(f);
   if (var_of(g) < v) v = var_of(g);
   if (var_of(h) < v) v = var_of(h);
@@ -121,6 +124,7 @@ bool test_impl_rec(Edge a, Edge b) {
   if (a == b) return true;
   Edge r;
   if (memo_lookup(kMemoTestImpl, a, b, 0, r)) return r == M.T;
+  if (deep::stack_low()) return deep::call([=] { return test_impl_rec(a, b); });
   const int v = min_var(a, b);
   Edge at, ae, bt, be;
   cofactors(a, v, at, ae);
@@ -138,6 +142,7 @@ bool test_and_rec(Edge a, Edge b) {
   if (a == negate(b)) return false;
   Edge r;
   if (memo_lookup(kMemoTestAnd, a, b, 0, r)) return r == M.T;
+  if (deep::stack_low()) return deep::call([=] { return test_and_rec(a, b); });
   const int v = min_var(a, b);
   Edge at, ae, bt, be;
   cofactors(a, v, at, ae);

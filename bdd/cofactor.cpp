@@ -14,6 +14,7 @@ Edge cofactor_rec(Edge f, int v, bool positive) {
   const std::uint32_t op = positive ? kMemoPosCofactor : kMemoNegCofactor;
   Edge r;
   if (memo_lookup(op, f, static_cast<Edge>(v), 0, r)) return r;
+  if (deep::stack_low()) return deep::call([=] { return cofactor_rec(f, v, positive); });
   const Edge t = cofactor_rec(then_of(f), v, positive);
   push_root(t);
   const Edge e = cofactor_rec(else_of(f), v, positive);
@@ -31,6 +32,7 @@ Edge constrain_rec(Edge f, Edge k) {
   if (f == negate(k)) return M.F;
   if (is_leaf_edge(f)) return f;
   if (Edge r = cache_lookup(kOpConstrain, f, k)) return r;
+  if (deep::stack_low()) return deep::call([=] { return constrain_rec(f, k); });
   const int v = min_var(f, k);
   Edge ft, fe, kt, ke;
   cofactors(f, v, ft, fe);
@@ -55,6 +57,7 @@ Edge restrict_rec(Edge f, Edge k) {
   if (f == negate(k)) return M.F;
   if (is_leaf_edge(f)) return f;
   if (Edge r = cache_lookup(kOpRestrict, f, k)) return r;
+  if (deep::stack_low()) return deep::call([=] { return restrict_rec(f, k); });
   const int vf = var_of(f), vk = var_of(k);
   Edge r;
   if (vk < vf) {
@@ -84,6 +87,7 @@ Edge minimize_rec(Edge low, Edge high) {
   if (high == M.T) return M.T;
   Edge r;
   if (memo_lookup(kMemoMinimize, low, high, 0, r)) return r;
+  if (deep::stack_low()) return deep::call([=] { return minimize_rec(low, high); });
   const int vl = var_of(low), vh = var_of(high);
   if (vl == kLeafVar && vh == kLeafVar) return low;  // only when low does not imply high
   const std::size_t depth = M.root_count;

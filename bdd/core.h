@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bdd/deep_call.h"
 #include "bdd/gbdd.h"
 
 namespace gbdd {

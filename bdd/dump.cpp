@@ -54,6 +54,7 @@ int BddDump::number(GBddEdge g, std::FILE* body) {
   NodeCold* cold = cold_of(node_of(g));
   const int p = polarity(g);
   if (cold->mark_key[p] == mark_key_) return cold->mark_value[p];
+  if (deep::stack_low()) return deep::call([&] { return number(g, body); });
   int result;
   if (cold->mark_key[1 - p] == mark_key_) {
     result = next_index_++;
@@ -172,7 +173,9 @@ void BddRestore::read(std::FILE* in) {
   }
 }
 
-void BddRestore::handle(const std::string& line) {
+void BddRestore::handle(const std::string& raw) {
+  // A line is text: a null byte ends it, as it ends its echo.
+  const std::string line = raw.substr(0, raw.find('\0'));
   const char first = line.empty() ? '\0' : line[0];
   switch (first) {
     case '#':

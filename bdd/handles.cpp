@@ -135,6 +135,7 @@ GBddDatum GBdd::leaf_value() const {
 static std::int64_t count_nodes(Node* n, std::int32_t stamp) {
   NodeCold* c = cold_of(n);
   if (c->visit == stamp) return 0;
+  if (deep::stack_low()) return deep::call([=] { return count_nodes(n, stamp); });
   c->visit = stamp;
   if (n->var == kLeafVar) return 1;
   return 1 + count_nodes(node_of(n->lo), stamp) + count_nodes(node_of(n->hi), stamp);
@@ -162,6 +163,7 @@ static std::int64_t tree_count(const Node* n, std::unordered_map<const Node*, st
   if (n->var == kLeafVar) return 0;
   auto it = seen.find(n);
   if (it != seen.end()) return it->second;
+  if (deep::stack_low()) return deep::call([&] { return tree_count(n, seen); });
   const std::int64_t t = tree_count(node_of(n->hi), seen);
   const std::int64_t e = tree_count(node_of(n->lo), seen);
   std::int64_t r = INT64_MAX;

@@ -12,6 +12,7 @@ void indent(std::FILE* out, int depth) {
 }
 
 void print_rec(const GBdd& f, std::FILE* out, int depth, const GBdd::LeafPrinter& leaf_printer) {
+  if (deep::stack_low()) return deep::call([&] { print_rec(f, out, depth, leaf_printer); });
   indent(out, depth);
   if (f.is_leaf()) {
     leaf_printer(out, f.leaf_value());

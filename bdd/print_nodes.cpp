@@ -11,6 +11,7 @@ namespace {
 void list_rec(const Node* n, std::int32_t stamp) {
   NodeCold* c = cold_of(n);
   if (c->visit == stamp) return;
+  if (deep::stack_low()) return deep::call([=] { list_rec(n, stamp); });
   c->visit = stamp;
   std::printf("%3d = ", c->number);
   if (n->var == kLeafVar) {

@@ -31,6 +31,7 @@ void sop_rec(const GBdd& g, std::FILE* out, const GBdd::Namer& namer, const std:
     return;
   }
   if (g == GBdd::bdd_false()) return;
+  if (deep::stack_low()) return deep::call([&] { sop_rec(g, out, namer, product); });
   const GBdd then_part = g.then_part();
   const GBdd else_part = g.else_part();
   GBdd common = GBdd::bdd_and(then_part, else_part);

@@ -16,6 +16,7 @@ void print_leaf_line(const GBdd& f, std::FILE* out, const std::string& prefix, b
 
 void print_rec(const GBdd& f, std::FILE* out, std::string& prefix, bool is_then, bool is_else,
                const GBdd::LeafPrinter& leaf_printer) {
+  if (deep::stack_low()) return deep::call([&] { print_rec(f, out, prefix, is_then, is_else, leaf_printer); });
   if (f.is_leaf()) {
     print_leaf_line(f, out, prefix, is_then || is_else, leaf_printer);
     return;

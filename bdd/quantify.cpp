@@ -13,6 +13,7 @@ Edge forall_var_rec(int v, Edge f) {
   if (v == vf) return and_rec(then_of(f), else_of(f));
   Edge r;
   if (memo_lookup(kMemoForallVar, f, static_cast<Edge>(v), 0, r)) return r;
+  if (deep::stack_low()) return deep::call([=] { return forall_var_rec(v, f); });
   const Edge t = forall_var_rec(v, then_of(f));
   push_root(t);
   const Edge e = forall_var_rec(v, else_of(f));
@@ -29,6 +30,7 @@ Edge smooth_rec(Edge f, int v) {
   if (v == vf) return or_rec(then_of(f), else_of(f));
   Edge r;
   if (memo_lookup(kMemoSmooth, f, static_cast<Edge>(v), 0, r)) return r;
+  if (deep::stack_low()) return deep::call([=] { return smooth_rec(f, v); });
   const Edge t = smooth_rec(then_of(f), v);
   push_root(t);
   const Edge e = smooth_rec(else_of(f), v);
@@ -47,6 +49,7 @@ Edge forall_cube_rec(Edge cube, Edge f) {
   if (cube == M.T) return f;
   Edge r;
   if (memo_lookup(kMemoForallCube, f, cube, 0, r)) return r;
+  if (deep::stack_low()) return deep::call([=] { return forall_cube_rec(cube, f); });
   const Edge next = var_of(cube) == vf ? then_of(cube) : cube;
   const Edge t = forall_cube_rec(next, then_of(f));
   push_root(t);
@@ -63,6 +66,7 @@ Edge forall_x2max_rec(int v, Edge f) {
   if (vf >= v) return f == M.T ? M.T : M.F;
   Edge r;
   if (memo_lookup(kMemoForallX2max, f, static_cast<Edge>(v), 0, r)) return r;
+  if (deep::stack_low()) return deep::call([=] { return forall_x2max_rec(v, f); });
   const Edge t = forall_x2max_rec(v, then_of(f));
   push_root(t);
   const Edge e = forall_x2max_rec(v, else_of(f));

@@ -11,6 +11,7 @@ Edge rename_rec(Edge f, const Map& map, std::uint32_t op, Edge key, const char* 
   if (is_leaf_edge(f)) return f;
   Edge r;
   if (memo_lookup(op, f, key, 0, r)) return r;
+  if (deep::stack_low()) return deep::call([&] { return rename_rec(f, map, op, key, who); });
   const std::int64_t v = map(var_of(f));
   if (v < 0) {
     GBdd::internal_error("GBdd::%s : the %s produces negative index", who, who + 4);

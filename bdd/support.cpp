@@ -10,6 +10,7 @@ Edge support_rec(Edge f) {
   if (is_leaf_edge(f)) return M.F;
   Edge r;
   if (memo_lookup(kMemoSupport, f, 0, 0, r)) return r;
+  if (deep::stack_low()) return deep::call([=] { return support_rec(f); });
   const std::size_t depth = M.root_count;
   r = ithvar_edge(var_of(f));
   push_root(r);
@@ -34,6 +35,7 @@ bool depends_rec(Edge f, int v) {
   if (v == vf) return true;
   Edge r;
   if (memo_lookup(kMemoDependsOn, f, static_cast<Edge>(v), 0, r)) return r == M.T;
+  if (deep::stack_low()) return deep::call([=] { return depends_rec(f, v); });
   const bool answer = depends_rec(else_of(f), v) || depends_rec(then_of(f), v);
   memo_store(kMemoDependsOn, f, static_cast<Edge>(v), 0, answer ? M.T : M.F);
   return answer;

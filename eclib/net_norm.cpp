@@ -1,6 +1,10 @@
 #include "eclib/net_norm.h"
 
 #include <algorithm>
+#include <functional>
+#include <queue>
+#include <unordered_map>
+#include <utility>
 
 #include "eclib/messages.h"
 
@@ -317,6 +321,14 @@ void NormNet::minimise() {
     }
     e->number = c;
   }
+  if (plain_refinement)
+    refine_by_passes();
+  else
+    refine();
+  verbose_printf(" done (%d -> %d nodes)\n", node_count, class_count);
+}
+
+void NormNet::refine_by_passes() {
   bool split_in_pass = false;
   int i = 1;
   for (;;) {
@@ -334,7 +346,146 @@ void NormNet::minimise() {
     }
     i++;
   }
-  verbose_printf(" done (%d -> %d nodes)\n", node_count, class_count);
+}
+
+// The passes of refine_by_passes, with the same splits in the same order,
+// without the tests whose answer cannot have changed. A class split when one
+// of its members is not equivalent to the head, and equivalence depends only
+// on the classes of the members' operands: a class examined before splits
+// again only when an operand of a member has changed class since, and then
+// only those members can have left the head's company, unless the head is one
+// of them. So each pass visits the classes with such members only, in the
+// order of their numbers, and tests only those members.
+//
+// A class is kept as a set ordered by a key that follows its list order:
+// unlinking keeps the order of the others, and the list of moved members,
+// built by putting each at the front, is the reverse order, which negated
+// keys give.
+void NormNet::refine() {
+  const int n = static_cast<int>(nodes.size());
+  std::unordered_map<Exp*, int> index;
+  index.reserve(static_cast<size_t>(n) * 2);
+  for (int k = 0; k < n; k++) index.emplace(nodes[k], k);
+  // users[user_start[k] .. user_start[k + 1]): the nodes with node k as an operand.
+  std::vector<int> user_start(n + 1, 0), users;
+  std::vector<std::pair<int, int>> uses;  // (operand, user)
+  for (int k = 0; k < n; k++)
+    for (Exp* o : through_ref(nodes[k])->args) {
+      if (!o) continue;
+      auto it = index.find(through_ref(o));
+      if (it != index.end()) uses.emplace_back(it->second, k);
+    }
+  std::sort(uses.begin(), uses.end());
+  uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
+  users.reserve(uses.size());
+  for (const auto& [operand, user] : uses) {
+    user_start[operand + 1]++;
+    users.push_back(user);
+  }
+  for (int k = 0; k < n; k++) user_start[k + 1] += user_start[k];
+  std::vector<std::pair<int, int>>().swap(uses);
+
+  // Each class as a doubly linked list in list order; key grows along it.
+  std::vector<long> key(n);
+  std::vector<int> prev(n, -1), next(n, -1);
+  std::vector<char> dirty(n, 0);
+  std::vector<int> first(class_count + 1, -1);
+  std::vector<std::vector<int>> changed(class_count + 1);
+  std::vector<char> examined(class_count + 1, 0);
+  for (int c = 1; c <= class_count; c++) {
+    long k = 0;
+    int last = -1;
+    for (ClassCell* cell = classes[c]; cell; cell = cell->next) {
+      const int m = index.at(cell->node);
+      key[m] = ++k;
+      prev[m] = last;
+      if (last < 0)
+        first[c] = m;
+      else
+        next[last] = m;
+      last = m;
+    }
+  }
+  // Classes to visit in this pass, smallest number first, and in the next.
+  std::priority_queue<int, std::vector<int>, std::greater<int>> pending;
+  std::vector<char> queued(class_count + 1, 0);
+  std::vector<int> next_pass;
+  for (int c = 1; c <= class_count; c++) {
+    pending.push(c);
+    queued[c] = 1;
+  }
+  std::vector<int> moved;
+  for (;;) {
+    bool split_in_pass = false;
+    while (!pending.empty()) {
+      const int a = pending.top();
+      pending.pop();
+      queued[a] = 0;
+      const int head = first[a];
+      Exp* head_node = nodes[head];
+      moved.clear();
+      std::vector<int>& members_changed = changed[a];
+      if (!examined[a] || dirty[head]) {
+        for (int m = next[head]; m >= 0; m = next[m])
+          if (!equivalent(nodes[m], head_node, a)) moved.push_back(m);
+      } else {
+        std::sort(members_changed.begin(), members_changed.end(), [&](int x, int y) { return key[x] < key[y]; });
+        for (int m : members_changed)
+          if (!equivalent(nodes[m], head_node, a)) moved.push_back(m);
+      }
+      for (int m : members_changed) dirty[m] = 0;
+      members_changed.clear();
+      examined[a] = 1;
+      if (moved.empty()) continue;
+      const int b = ++class_count;
+      first.push_back(-1);
+      changed.emplace_back();
+      examined.push_back(0);
+      queued.push_back(1);
+      pending.push(b);
+      // Unlinked in list order and pushed at the front of the new list.
+      for (int m : moved) {
+        if (prev[m] >= 0) next[prev[m]] = next[m];
+        if (next[m] >= 0) prev[next[m]] = prev[m];
+        key[m] = -key[m];
+        prev[m] = -1;
+        next[m] = first[b];
+        if (first[b] >= 0) prev[first[b]] = m;
+        first[b] = m;
+        nodes[m]->number = b;
+      }
+      // The users of the moved nodes may no longer match their heads.
+      for (int m : moved)
+        for (int u = user_start[m]; u < user_start[m + 1]; u++) {
+          const int user = users[u];
+          const int c = nodes[user]->number;
+          if (dirty[user] || !examined[c]) continue;  // an unexamined class is tested in full
+          dirty[user] = 1;
+          changed[c].push_back(user);
+          if (queued[c]) continue;
+          queued[c] = 1;
+          if (c > a)
+            pending.push(c);
+          else
+            next_pass.push_back(c);
+        }
+      verbose_spinner(100);
+      split_in_pass = true;
+    }
+    if (!split_in_pass) break;
+    verbose_printf(".");
+    for (int c : next_pass) pending.push(c);
+    next_pass.clear();
+  }
+  // The class lists, in list order.
+  classes.assign(class_count + 1, nullptr);
+  for (int c = 1; c <= class_count; c++) {
+    int last = first[c];
+    while (next[last] >= 0) last = next[last];
+    ClassCell* list = nullptr;
+    for (int m = last; m >= 0; m = prev[m]) list = &class_cells.emplace_back(ClassCell{nodes[m], list});
+    classes[c] = list;
+  }
 }
 
 // Moves the members of class a that are not equivalent to its head into a

@@ -35,6 +35,10 @@ class NormNet : public Net {
   std::deque<ClassCell> class_cells;  // the cells of every class list
   std::vector<Exp*> representatives;  // index 1..class_count: the final nodes
   int class_count = 1;
+  // Minimisation by the plain passes over every class instead of the passes
+  // over the classes that can split (same classes, same numbers): for
+  // cross-checks.
+  bool plain_refinement = false;
 
   NormNet(SymbolTable* symbols, int mode, int simplify);
 
@@ -68,6 +72,8 @@ class NormNet : public Net {
   void resolve_references();
   void no_minimisation();
   void minimise();
+  void refine();
+  void refine_by_passes();
   bool split(int a);
   bool equivalent(Exp* m, Exp* h, int a);
   bool same_class(Exp* x, Exp* y, int a);

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "bdd/deep_call.h"
 #include "eclib/messages.h"
 
 DataAutoCtr::DataAutoCtr(int state_limit, AutoCtrParam* param)
@@ -219,6 +220,8 @@ GBdd DataAutoCtr::image(const GBdd& S) {
 }
 
 GBdd DataAutoCtr::range(GBdd* G, int i) {
+  // One level per state variable: deeper than a small stack holds.
+  if (deep::stack_low()) return deep::call([&] { return range(G, i); });
   image_calls_++;
   verbose_printf("\r%s image calls: %d   ", message_, image_calls_);
   int x = param_->statevar_var(i + 1);

@@ -191,6 +191,7 @@ TEST(BddRestore, MalformedFiles) {
       {"@1 2\n\"x\"\n", "BddRestore: bad line:\n\"\"x\"\"\n"},
       {"@1 2\n\"x\" 1\n\"y\" 0\n", "BddRestore: two much decls according to the header\n"},
       {"@0 2\n\"x\" 1\n", "BddRestore: two much decls according to the header\n"},
+      {std::string("@1 2\n\"sh\0ared\" 1\n", 17), "BddRestore: bad line:\n\"\"sh\"\n"},
       {"@1 2\n" + long_line + "\n", "BddRestore: bad line:\n\"" + long_line.substr(0, 511) + "\"\n"},
       {"@1 2\n\"" + long_name + "\" 1\n", "BddRestore: bad line:\n\"\"" + long_name.substr(0, 510) + "\"\n"},
       {"@1 2" + std::string(600, ' ') + "\n", "BddRestore: bad header line:\n\"@1 2" + std::string(507, ' ') + "\"\n"},

@@ -352,3 +352,52 @@ TEST(NormNet, MinimisationKeepsTheFunction) {
     }
   }
 }
+
+namespace {
+
+// The class lists of a minimised network as indices into its node list.
+std::vector<std::vector<size_t>> class_lists(const NormNet& net) {
+  std::map<const Exp*, size_t> index;
+  for (size_t k = 0; k < net.nodes.size(); k++) index[net.nodes[k]] = k;
+  std::vector<std::vector<size_t>> lists(net.class_count + 1);
+  for (int c = 1; c <= net.class_count; c++)
+    for (const NormNet::ClassCell* cell = net.classes[c]; cell; cell = cell->next) {
+      EXPECT_EQ(cell->node->number, c);
+      lists[c].push_back(index.at(cell->node));
+    }
+  return lists;
+}
+
+}  // namespace
+
+// The refinement that skips the classes that cannot split makes the same
+// splits as the plain passes: the same classes under the same numbers, with
+// their members in the same order (so the same heads).
+TEST(NormNet, RefinementMatchesThePlainPasses) {
+  std::mt19937 g(20261215);
+  for (int n = 0; n < 120; n++) {
+    const int nvars = 2 + static_cast<int>(g() % 40);
+    std::string text = "node r (a, b, c : bool) returns (";
+    for (int i = 0; i < nvars; i++) text += (i ? ", x" : "x") + std::to_string(i);
+    text += " : bool);\nlet\n";
+    for (int i = 0; i < nvars; i++) {
+      std::string e = random_exp(g, i, nvars, static_cast<int>(g() % 3));
+      // Chains: most variables lean on the one before, through a memory or not.
+      if (i > 0 && g() % 3 != 0)
+        e = g() % 2 ? "false -> pre x" + std::to_string(i - 1) : "(" + e + ") xor x" + std::to_string(i - 1);
+      text += "  x" + std::to_string(i) + " = " + e + ";\n";
+    }
+    text += "tel\n";
+    SCOPED_TRACE(text);
+    std::vector<std::vector<size_t>> lists[2];
+    for (int plain : {0, 1}) {
+      SymbolTable symbols;
+      NormNet net(&symbols, 0, static_cast<int>(n % 2));
+      net.plain_refinement = plain != 0;
+      parse(text.c_str(), &net, &symbols);
+      net.normalise_and_minimise();
+      lists[plain] = class_lists(net);
+    }
+    EXPECT_EQ(lists[0], lists[1]);
+  }
+}

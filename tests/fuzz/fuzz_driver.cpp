@@ -1,5 +1,7 @@
 // A small mutation fuzzer for the targets, for builds without libFuzzer:
-//   fuzz_driver [-runs N] [-seed S] [-dict FILE] [-max_len L] SEED_FILE_OR_DIR ...
+//   fuzz_driver [-runs N] [-seed S] [-dict FILE] [-max_len L] [-ext .EXT] SEED_FILE_OR_DIR ...
+// Seeds are the files given and, under each directory given, the files whose
+// names end in .EXT (default .ec), subdirectories included.
 // Each seed file (prefixed with one random option byte) runs once, then N
 // mutants of them do: bytes flipped, deleted or duplicated, keywords and
 // operators of the dictionary inserted, seeds spliced. A target that aborts
@@ -43,11 +45,12 @@ std::string read_file(const std::string& name) {
   return text.str();
 }
 
-void add_seeds(const std::string& path, std::vector<std::string>& seeds) {
+void add_seeds(const std::string& path, const std::string& ext, bool top, std::vector<std::string>& seeds) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return;
   if (!S_ISDIR(st.st_mode)) {
-    seeds.push_back(read_file(path));
+    if (top || (path.size() > ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0))
+      seeds.push_back(read_file(path));
     return;
   }
   DIR* dir = opendir(path.c_str());
@@ -55,11 +58,11 @@ void add_seeds(const std::string& path, std::vector<std::string>& seeds) {
   std::vector<std::string> names;
   while (dirent* d = readdir(dir)) {
     std::string n = d->d_name;
-    if (n.size() > 3 && n.compare(n.size() - 3, 3, ".ec") == 0) names.push_back(path + "/" + n);
+    if (n != "." && n != "..") names.push_back(path + "/" + n);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
-  for (const std::string& n : names) seeds.push_back(read_file(n));
+  for (const std::string& n : names) add_seeds(n, ext, false, seeds);
 }
 
 // The quoted entries of a libFuzzer dictionary.
@@ -87,7 +90,8 @@ int main(int argc, char** argv) {
   long runs = 1000;
   unsigned seed = 1;
   size_t max_len = 4096;
-  std::vector<std::string> seeds, dict;
+  std::vector<std::string> seeds, dict, paths;
+  std::string ext = ".ec";
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     if (a == "-runs" && i + 1 < argc)
@@ -98,9 +102,12 @@ int main(int argc, char** argv) {
       max_len = size_t(std::atol(argv[++i]));
     else if (a == "-dict" && i + 1 < argc)
       dict = read_dict(argv[++i]);
+    else if (a == "-ext" && i + 1 < argc)
+      ext = argv[++i];
     else
-      add_seeds(a, seeds);
+      paths.push_back(a);
   }
+  for (const std::string& p : paths) add_seeds(p, ext, true, seeds);
   if (seeds.empty()) seeds.push_back("node n (a : bool) returns (ok : bool); let ok = a; tel\n");
   if (dict.empty()) dict = {" ", "(", ")", ";"};
   std::signal(SIGABRT, dump_input);

@@ -23,8 +23,9 @@ void fuzz_judge(const EcError& e) {
   if (e.kind() != EcErrorKind::Internal) return;
   // Internal errors whose text the tools give to inputs of these kinds.
   static const char* const input_faults[] = {
-      "first output is not of boolean type !",  // trandel on a non-Boolean property
-      "rec_marquage: unexpected type",          // trandel on a memory of type real
+      "first output is not of boolean type !",        // trandel on a non-Boolean property
+      "rec_marquage: unexpected type",                // trandel on a memory of type real
+      "BddConstructor: unexpected operator POWER_n",  // selvic on '**', which it does not translate
   };
   for (const char* text : input_faults)
     if (std::strstr(e.text().c_str(), text)) return;

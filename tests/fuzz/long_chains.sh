@@ -37,6 +37,8 @@ n=10000
 } > shift.ec
 run 0 "$trandel" shift.ec
 run 0 "$selvic" -nomin shift.ec
+run 0 "$selvic" shift.ec
+run 0 "$selvic" -forward shift.ec
 
 # c_i = c_(i-1) xor b, a combinational chain through locals
 n=20000

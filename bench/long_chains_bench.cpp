@@ -1,0 +1,84 @@
+// Long chains of equations through selvic and trandel: the time of one run,
+// with the processor time and the peak memory of the child.
+//
+//   long_chains_bench FAMILY N PROGRAM [OPTIONS...]
+//
+// Families:
+//   pre   a shift register: x1 = false -> pre a; xi = false -> pre x(i-1)
+//   comb  combinational locals: c1 = a xor b; ci = c(i-1) xor b
+// Each has N equations and a property that holds.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string chain(const std::string& family, int n) {
+  std::string s;
+  const bool pre = family == "pre";
+  const char* x = pre ? "x" : "c";
+  s += pre ? "node shift (a : bool) returns (ok : bool);\nvar " : "node comb (a, b : bool) returns (ok : bool);\nvar ";
+  for (int i = 1; i < n; i++) s += (i > 1 ? ", " : "") + (x + std::to_string(i));
+  s += " : bool;\nlet\n";
+  s += pre ? "x1 = false -> pre a;\n" : "c1 = a xor b;\n";
+  for (int i = 2; i < n; i++) {
+    const std::string v = x + std::to_string(i), p = x + std::to_string(i - 1);
+    s += v + (pre ? " = false -> pre " + p : " = " + p + " xor b") + ";\n";
+  }
+  const std::string last = x + std::to_string(n - 1);
+  s += pre ? "ok = not (" + last + " and a) or true;\n" : "ok = " + last + " or not " + last + ";\n";
+  s += "tel\n";
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: long_chains_bench pre|comb N PROGRAM [OPTIONS...]\n");
+    return 2;
+  }
+  const std::string family = argv[1];
+  if (family != "pre" && family != "comb") return 2;
+  const int n = std::atoi(argv[2]);
+  char dir[] = "/tmp/long_chains_XXXXXX";
+  if (!mkdtemp(dir)) return 2;
+  const std::string file = std::string(dir) + "/" + family + ".ec";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  if (!f) return 2;
+  std::fputs(chain(family, n).c_str(), f);
+  std::fclose(f);
+
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir) != 0 || !freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+    std::vector<char*> args(argv + 3, argv + argc);
+    args.push_back(const_cast<char*>(file.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu =
+      usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::string name = argv[3];
+  name = name.substr(name.rfind('/') + 1);
+  for (int i = 4; i < argc; i++) name += std::string(" ") + argv[i];
+  std::printf("long_chains %-5s n=%-7d %-14s exit %3d  %7.2f s  cpu %7.2f s  peak %7ld KB\n", family.c_str(), n,
+              name.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), wall, cpu,
+              usage.ru_maxrss);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return 0;
+}

@@ -19,7 +19,7 @@ struct OperatorEntry {
   const char* text;
 };
 
-const OperatorEntry operator_table[NB_OPERATOR_CODES] = {
+const OperatorEntry operator_table[op_number(NB_OPERATOR_CODES)] = {
     {"ERROR_n", ""},
     {"CONST_n", ""},
     {"INPUT_n", ""},
@@ -66,14 +66,14 @@ uint64_t serial_counter = 0;
 
 }  // namespace
 
-const char* op_name(int code) {
-  if (code < 0 || code >= NB_OPERATOR_CODES) return "?";
-  return operator_table[code].name;
+const char* op_name(OperatorCode code) {
+  if (code < ERROR_n || code >= NB_OPERATOR_CODES) return "?";
+  return operator_table[op_number(code)].name;
 }
 
-const char* op_text(int code) {
-  if (code < 0 || code >= NB_OPERATOR_CODES) return "";
-  return operator_table[code].text;
+const char* op_text(OperatorCode code) {
+  if (code < ERROR_n || code >= NB_OPERATOR_CODES) return "";
+  return operator_table[op_number(code)].text;
 }
 
 int new_mark() { return ++mark_counter; }
@@ -397,7 +397,7 @@ void IdentInfo::set_ref(Exp* e) {
   }
 }
 
-FuncInfo::FuncInfo(int k, int pos, EcType* pt, EcType* rt, ItemList* p, ItemList* r)
+FuncInfo::FuncInfo(Kind k, int pos, EcType* pt, EcType* rt, ItemList* p, ItemList* r)
     : NetEntry(FUNC), kind(k), position(pos), param_type(pt), result_type(rt), params(p), results(r) {}
 
 // ---------------------------------------------------------------- Net
@@ -530,9 +530,9 @@ void Net::declare_const(int symbol, EcType* type, int clock) {
 }
 
 void Net::declare_function(int symbol, EcType* param_type, EcType* result_type, ItemList* params, ItemList* results) {
-  int kind = result_type->tuple ? 1 : 0;
-  ItemList*& list = kind ? tuple_func_list : func_list;
-  int& count = kind ? tuple_func_count : func_count;
+  FuncInfo::Kind kind = result_type->tuple ? FuncInfo::TUPLE_RESULT : FuncInfo::ONE_RESULT;
+  ItemList*& list = kind == FuncInfo::TUPLE_RESULT ? tuple_func_list : func_list;
+  int& count = kind == FuncInfo::TUPLE_RESULT ? tuple_func_count : func_count;
   func_store_.push_back(
       std::make_unique<FuncInfo>(kind, ItemList::length(list), param_type, result_type, params, results));
   enter(symbol, func_store_.back().get());

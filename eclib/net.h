@@ -19,7 +19,7 @@ class Net;
 // The operator of a node. The numeric ranges serve as categories: leaves 1-4,
 // unary 5-10, binary 11-29, IF_n 30, n-ary 31-34, linear combinations 35-36,
 // PROJ_n 37, CALL_n 38.
-enum OperatorCode {
+enum class OperatorCode {
   ERROR_n = 0,
   CONST_n,     // leaf: named constant, literal or declared constant
   INPUT_n,     // leaf: input variable
@@ -61,18 +61,22 @@ enum OperatorCode {
   CALL_n,    // external function call; extra = the function's symbol
   NB_OPERATOR_CODES
 };
+using enum OperatorCode;
+
+// The code's number (0 = ERROR_n).
+constexpr int op_number(OperatorCode op) { return static_cast<int>(op); }
 
 // Code name as used in messages ("AND_n") and surface text ("and", "" if none).
-const char* op_name(int code);
-const char* op_text(int code);
+const char* op_name(OperatorCode code);
+const char* op_text(OperatorCode code);
 
-inline bool is_leaf_op(int op) { return op >= CONST_n && op <= MODELREF_n; }
-inline bool is_unary_op(int op) { return op >= PRE_n && op <= INIT_n; }
-inline bool is_binary_op(int op) { return op >= ARROW_n && op <= POWER_n; }
-inline bool is_nary_op(int op) { return op >= TUPLE_n && op <= EXACTONE; }
-inline bool is_lincomb_op(int op) { return op == RCL_n || op == ICL_n; }
+inline bool is_leaf_op(OperatorCode op) { return op >= CONST_n && op <= MODELREF_n; }
+inline bool is_unary_op(OperatorCode op) { return op >= PRE_n && op <= INIT_n; }
+inline bool is_binary_op(OperatorCode op) { return op >= ARROW_n && op <= POWER_n; }
+inline bool is_nary_op(OperatorCode op) { return op >= TUPLE_n && op <= EXACTONE; }
+inline bool is_lincomb_op(OperatorCode op) { return op == RCL_n || op == ICL_n; }
 // Two nodes with swapped operands are the same node for these codes.
-inline bool is_commutative_op(int op) {
+inline bool is_commutative_op(OperatorCode op) {
   return op == AND_n || op == OR_n || op == XOR_n || op == EQUAL_n || op == NEQ_n || op == PLUS_n || op == TIMES_n;
 }
 
@@ -250,14 +254,17 @@ class IdentInfo : public NetEntry {
 // An external function.
 class FuncInfo : public NetEntry {
  public:
-  int kind;             // 0 = one result, 1 = several results (a tuple type)
+  enum class Kind { ONE_RESULT = 0, TUPLE_RESULT = 1 };  // several results have a tuple type
+  using enum Kind;
+
+  Kind kind;
   int position;         // 0-based position in the list of its kind
   EcType* param_type;   // a tuple type when there are several parameters
   EcType* result_type;  // a tuple type when there are several results
   ItemList* params;     // name and type symbols alternating, as declared
   ItemList* results;
 
-  FuncInfo(int kind, int position, EcType* param_type, EcType* result_type, ItemList* params, ItemList* results);
+  FuncInfo(Kind kind, int position, EcType* param_type, EcType* result_type, ItemList* params, ItemList* results);
 };
 
 // The entries indexed by symbol: a chunk array of NetEntry pointers.

@@ -304,11 +304,11 @@ void NormNet::minimise() {
   class_count = 0;
   // Initial partition by operator, numbered by first appearance among the
   // newest nodes; each list ends up holding its nodes from the oldest on.
-  std::vector<int> class_of_op(NB_OPERATOR_CODES, 0);
+  std::vector<int> class_of_op(op_number(NB_OPERATOR_CODES), 0);
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     Exp* e = *it;
-    int op = through_ref(e)->op;
-    int& c = class_of_op[op];
+    OperatorCode op = through_ref(e)->op;
+    int& c = class_of_op[op_number(op)];
     if (c == 0) {
       c = ++class_count;
       classes.push_back(&class_cells.emplace_back(ClassCell{e, nullptr}));

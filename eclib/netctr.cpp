@@ -196,7 +196,7 @@ void NetCtr::update(Exp* target, Exp* source) {
 }
 
 void NetCtr::put_in_hash_tab(Exp* e) {
-  int op = e->op;
+  OperatorCode op = e->op;
   unsigned bk;
   if (is_unary_op(op) || op == PROJ_n || op == CALL_n)
     bk = unary_bucket(e->args[0]);

@@ -55,12 +55,11 @@ const OpEntry sim_ops[] = {
 static_assert(sizeof(sim_ops) / sizeof(sim_ops[0]) == static_cast<int>(SimOp::COUNT));
 
 // Library code -> simulator code, ERROR_n where there is none.
-const std::array<SimOp, NB_OPERATOR_CODES>& from_library() {
-  static const std::array<SimOp, NB_OPERATOR_CODES> table = [] {
-    std::array<SimOp, NB_OPERATOR_CODES> t;
+const std::array<SimOp, op_number(NB_OPERATOR_CODES)>& from_library() {
+  static const std::array<SimOp, op_number(NB_OPERATOR_CODES)> table = [] {
+    std::array<SimOp, op_number(NB_OPERATOR_CODES)> t;
     t.fill(SimOp::ERROR_n);
-    for (int i = 0; i < static_cast<int>(SimOp::COUNT); i++)
-      t[static_cast<int>(sim_ops[i].library)] = static_cast<SimOp>(i);
+    for (int i = 0; i < static_cast<int>(SimOp::COUNT); i++) t[op_number(sim_ops[i].library)] = static_cast<SimOp>(i);
     return t;
   }();
   return table;
@@ -68,9 +67,9 @@ const std::array<SimOp, NB_OPERATOR_CODES>& from_library() {
 
 }  // namespace
 
-SimOp sim_op(int library_code) {
-  if (library_code < 0 || library_code >= NB_OPERATOR_CODES) return SimOp::ERROR_n;
-  return from_library()[library_code];
+SimOp sim_op(OperatorCode library_code) {
+  if (library_code < ERROR_n || library_code >= NB_OPERATOR_CODES) return SimOp::ERROR_n;
+  return from_library()[op_number(library_code)];
 }
 
 const char* sim_op_name(SimOp op) {

@@ -4,6 +4,8 @@
 // numbering stays in one place.
 #pragma once
 
+enum class OperatorCode;
+
 enum class SimOp {
   ERROR_n,
   CONST_n,
@@ -48,6 +50,6 @@ enum class SimOp {
 
 // The simulator's code of a library operator code; EXACTONE, which the
 // simulator's grammar never builds, has none and gives ERROR_n.
-SimOp sim_op(int library_code);
+SimOp sim_op(OperatorCode library_code);
 // The code name used in messages ("POWER_n").
 const char* sim_op_name(SimOp op);

@@ -74,7 +74,7 @@ void Trandel::check_program_name(const std::string& name, Exp* e) {
 
 namespace {
 
-bool has_ta_form(int op) {
+bool has_ta_form(OperatorCode op) {
   switch (op) {
     case CONST_n:
     case INPUT_n:
@@ -113,7 +113,7 @@ namespace {
 
 }  // namespace
 
-bool Trandel::is_ordering(int op) { return op == GTE_n || op == GT_n || op == LTE_n || op == LT_n; }
+bool Trandel::is_ordering(OperatorCode op) { return op == GTE_n || op == GT_n || op == LTE_n || op == LT_n; }
 
 // Integer literals joined by "+", "-" and "*": what a ta product may scale by.
 bool Trandel::is_constant_expression(Exp* e) {

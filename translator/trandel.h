@@ -69,7 +69,7 @@ class Trandel {
   std::string generated_name(const char* prefix, int& counter);
   void check_program_name(const std::string& name, Exp* e);
   void check_constant(Exp* e);
-  static bool is_ordering(int op);
+  static bool is_ordering(OperatorCode op);
   bool is_constant_expression(Exp* e);
   bool is_named(Exp* e);
   void check_operand(Exp* e, int i);

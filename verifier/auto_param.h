@@ -31,15 +31,15 @@ class AutoCtrParam {
   virtual int condition_var(int) { return 0; }
   virtual int statevar_var(int) { return 0; }
   // Whether a conjunction of condition literals can hold.
-  virtual int is_feasible(const GBdd&) { return 1; }
-  // Non-zero when is_feasible may answer 0; otherwise the constructor need
+  virtual bool is_feasible(const GBdd&) { return true; }
+  // Whether is_feasible may answer false; otherwise the constructor need
   // not build the conditions of each path it explores.
-  virtual int checks_feasibility() { return 1; }
+  virtual bool checks_feasibility() { return true; }
   // Whether a state without any legal input is a fatal error.
-  virtual int fatal_non_causal() { return 1; }
+  virtual bool fatal_non_causal() { return true; }
   // Whether states without any legal input are merged into one sink state.
-  virtual int sink_mode() { return 0; }
+  virtual bool sink_mode() { return false; }
   // Whether the first predecessor of every state and the conditions of that
   // transition are kept.
-  virtual int record_predecessors() { return 0; }
+  virtual bool record_predecessors() { return false; }
 };

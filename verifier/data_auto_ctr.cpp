@@ -18,10 +18,10 @@ DataAutoCtr::DataAutoCtr(int state_limit, AutoCtrParam* param)
       assertion_(param->assertion()),
       state_limit_(state_limit),
       table_(n_, state_limit),
-      record_(param->record_predecessors() != 0),
+      record_(param->record_predecessors()),
       // The node count printed in verbose mode includes the path conditions,
       // so they are built whenever it can be seen.
-      paths_(record_ || param->checks_feasibility() != 0 || verbose_level() > 0),
+      paths_(record_ || param->checks_feasibility() || verbose_level() > 0),
       last_statevar_var_(param->last_statevar_var()),
       true_(&GBdd::bdd_true()),
       false_(&GBdd::bdd_false()) {

@@ -6,7 +6,7 @@
 
 int Selvic::nb_linear_conditions() const { return linear_search_ ? linear_search_->nb_linear_conditions() : 0; }
 
-int Selvic::is_feasible(const GBdd& cube) { return linear_search_ ? linear_search_->is_feasible(cube) : 1; }
+bool Selvic::is_feasible(const GBdd& cube) { return linear_search_ ? linear_search_->is_feasible(cube) : true; }
 
 GBdd Selvic::linear_simplify(const GBdd& f) { return linear_search_ ? linear_search_->linear_simplify(f) : f; }
 
@@ -35,6 +35,8 @@ void Selvic::search_with_polyhedra() {
   linear_search_ = std::make_unique<LinearSearch>(std::move(engine));
   LinearSearch& search = *linear_search_;
   search.search();
+
+  exactly_one_.translate([&](const GBdd& f) { return search.translate_linear(f); });
 
   work_conditions_.assign(nb_conditions_, GBdd());
   for (int k = 1; k <= nb_conditions_; k++) work_conditions_[k - 1] = search.working_condition(k);

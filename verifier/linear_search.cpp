@@ -313,23 +313,23 @@ bool LinearSearch::strictly_empty(const RowStack& rows) {
   }
 }
 
-int LinearSearch::is_feasible(const GBdd& cube) {
-  if (engine_.global) return 1;
-  if (GBdd::test_impl(cube, infeasible_)) return 0;
+bool LinearSearch::is_feasible(const GBdd& cube) {
+  if (engine_.global) return true;
+  if (GBdd::test_impl(cube, infeasible_)) return false;
   signs_->clear_current();
   for (GBdd f = cube; !f.is_leaf();) {
     bool then_side = f.then_part() != GBdd::bdd_false();
     if (int k = linear_of_var(f.top_var())) signs_->set_current(then_side ? 2 * k - 1 : 2 * k);
     f = then_side ? f.then_part() : f.else_part();
   }
-  if (signs_->contains_current()) return 1;
+  if (signs_->contains_current()) return true;
   RowStack rows = fixed_rows();
   if (path_is_empty(cube, rows)) {
     infeasible_ = GBdd::bdd_or(cube, infeasible_);
-    return 0;
+    return false;
   }
   signs_->insert();  // a full table simply forgets
-  return 1;
+  return true;
 }
 
 bool LinearSearch::path_is_empty(const GBdd& f, RowStack& rows) {

@@ -104,7 +104,7 @@ class LinearSearch {
   const GBdd& linear_assertion() const { return linear_assertion_; }
 
   // 1 when the conjunction of condition literals `cube` can hold.
-  int is_feasible(const GBdd& cube);
+  bool is_feasible(const GBdd& cube);
   // f where every false leaf reached by an infeasible path is true.
   GBdd linear_simplify(const GBdd& f);
   // f where every infeasible branch is false.

@@ -81,6 +81,7 @@ class Selvic : public AutoCtrParam {
   // The state variables in the cone of influence of the property and the
   // assertions (bit k: state variable k).
   const BitSet& used_statevars() const { return used_statevars_; }
+  const BitSet& used_conditions() const { return used_conditions_; }
 
   // The automaton's view.
   int nb_statevars() override { return nb_statevars_; }
@@ -98,11 +99,13 @@ class Selvic : public AutoCtrParam {
   // k from 1; beyond the program's conditions, the linear conditions.
   int condition_var(int k) override;
   int statevar_var(int k) override { return statevar_var_[k - 1]; }
-  int is_feasible(const GBdd& cube) override;
+  bool is_feasible(const GBdd& cube) override;
   // Only the linear-condition search without "-global" rules out combinations.
-  int checks_feasibility() override { return settings_.polyhedra() && !settings_.global(); }
-  int fatal_non_causal() override { return 0; }
-  int record_predecessors() override { return settings_.method() == VerifMethod::Enumerative && settings_.diagnosis(); }
+  bool checks_feasibility() override { return settings_.polyhedra() && !settings_.global(); }
+  bool fatal_non_causal() override { return false; }
+  bool record_predecessors() override {
+    return settings_.method() == VerifMethod::Enumerative && settings_.diagnosis();
+  }
 
   // What the diagnoses keep across the run: the exactly-one assertions, the
   // names made up for the program and the names of the BDD variables.

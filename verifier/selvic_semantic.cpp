@@ -166,7 +166,7 @@ Exp* SelvicSemantic::apply_const(Exp* e) {
 }
 
 Exp* SelvicSemantic::comparison(Exp* e) {
-  int op = e->op;
+  OperatorCode op = e->op;
   Exp* a = e->arg(0);
   Exp* b = e->arg(1);
   if (op == LT_n || op == LTE_n) {
@@ -295,12 +295,12 @@ Exp* SelvicSemantic::apply_int2real(Exp* a) {
   return (*builder)(RCL_n, a->arity, operands.data(), coefs.data(), Fract(a->int_const));
 }
 
-Exp* SelvicSemantic::apply_comparison(int op, Exp* l) {
+Exp* SelvicSemantic::apply_comparison(OperatorCode op, Exp* l) {
   if (l->arity == 0) {
     bool holds = l->op == ICL_n ? compute_int_comp(op, l->int_const) : compute_fract_comp(op, l->fract_const);
     return holds ? program_->true_exp() : program_->false_exp();
   }
-  if (l->op == ICL_n) return builder->make_binary(static_cast<OperatorCode>(op), l, builder->int_const(0));
+  if (l->op == ICL_n) return builder->make_binary(op, l, builder->int_const(0));
   // Integer coefficients of the same signs: times the lcm of the denominators,
   // over the gcd of the results (both positive).
   int n = l->arity;
@@ -323,13 +323,13 @@ Exp* SelvicSemantic::apply_comparison(int op, Exp* l) {
     for (int i = 0; i < n; i++) coefs.emplace_back(fit(scaled[i] / g));
     Fract constant(fit(scaled[n] / g));
     Exp* r = (*builder)(RCL_n, n, operands.data(), coefs.data(), constant);
-    return builder->make_binary(static_cast<OperatorCode>(op), r, builder->real_const(0));
+    return builder->make_binary(op, r, builder->real_const(0));
   } catch (const LinearOverflow&) {
     throw EcError(EcErrorKind::User, intpoly::kOverflowText, 2);
   }
 }
 
-bool SelvicSemantic::compute_int_comp(int op, int64_t v) {
+bool SelvicSemantic::compute_int_comp(OperatorCode op, int64_t v) {
   switch (op) {
     case EQUAL_n:
       return v == 0;
@@ -348,7 +348,7 @@ bool SelvicSemantic::compute_int_comp(int op, int64_t v) {
   }
 }
 
-bool SelvicSemantic::compute_fract_comp(int op, const Fract& v) {
+bool SelvicSemantic::compute_fract_comp(OperatorCode op, const Fract& v) {
   switch (op) {
     case EQUAL_n:
       return v == 0;

@@ -34,17 +34,17 @@ class SelvicSemantic : public NetSemantic {
   bool is_int_exp(Exp* e);
   bool is_real_exp(Exp* e);
   bool is_numeric_exp(Exp* e) { return is_int_exp(e) || is_real_exp(e); }
-  static bool is_comparison_op(int op) { return op >= EQUAL_n && op <= LT_n; }
+  static bool is_comparison_op(OperatorCode op) { return op >= EQUAL_n && op <= LT_n; }
 
   // The combination with every coefficient and the constant negated.
   Exp* apply_uminus(Exp* a);
   Exp* apply_plus(Exp* a, Exp* b);
   // op(L, 0) for L = a combination; a constant L folds to true or false.
-  Exp* apply_comparison(int op, Exp* l);
+  Exp* apply_comparison(OperatorCode op, Exp* l);
 
   // v op 0 for the four comparison operators and their two mirrors.
-  static bool compute_int_comp(int op, int64_t v);
-  static bool compute_fract_comp(int op, const Fract& v);
+  static bool compute_int_comp(OperatorCode op, int64_t v);
+  static bool compute_fract_comp(OperatorCode op, const Fract& v);
 
  private:
   // The handlers return null when the expression is not linear (or when its

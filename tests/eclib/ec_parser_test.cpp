@@ -167,7 +167,7 @@ TEST(EcParser, Declarations) {
   // functions: one result, tuple result
   FuncInfo* g = p.net.func_info(p.sym("g"));
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->kind, 1);
+  EXPECT_EQ(g->kind, FuncInfo::TUPLE_RESULT);
   EXPECT_EQ(g->position, 0);
   EXPECT_TRUE(g->param_type->tuple);
   EXPECT_EQ(g->param_type->member(1), static_cast<ListWord>(p.sym("int")));
@@ -176,7 +176,7 @@ TEST(EcParser, Declarations) {
   EXPECT_EQ(ItemList::length(g->params), 4);
   FuncInfo* h = p.net.func_info(p.sym("h"));
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(h->kind, 0);
+  EXPECT_EQ(h->kind, FuncInfo::ONE_RESULT);
   EXPECT_EQ(h->position, 0);
   EXPECT_EQ(h->param_type, p.net.base_type(p.sym("t")));
   EXPECT_EQ(p.net.func_count, 1);

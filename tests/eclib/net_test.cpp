@@ -67,8 +67,8 @@ TEST(Exp, OperatorTable) {
   EXPECT_STREQ(op_name(ERROR_n), "ERROR_n");
   EXPECT_STREQ(op_name(EXACTONE), "EXACTONE");
   EXPECT_STREQ(op_name(CALL_n), "CALL_n");
-  EXPECT_EQ(CALL_n, 38);
-  EXPECT_EQ(NB_OPERATOR_CODES, 39);
+  EXPECT_EQ(op_number(CALL_n), 38);
+  EXPECT_EQ(op_number(NB_OPERATOR_CODES), 39);
   EXPECT_STREQ(op_text(IMPL_n), "=>");
   EXPECT_STREQ(op_text(UMINUS_n), "-");
   EXPECT_STREQ(op_text(MINUS_n), "-");

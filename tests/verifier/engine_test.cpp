@@ -168,7 +168,7 @@ class FakeParam : public AutoCtrParam {
   std::vector<GBdd> asserts{GBdd::bdd_true()};
   BitSet init{0};
   std::vector<int> sv_var;  // BDD variable of each state variable
-  int fatal = 1, record = 0;
+  bool fatal = true, record = false;
 
   int nb_statevars() override { return n; }
   int nb_assertions() override { return int(asserts.size()); }
@@ -188,9 +188,9 @@ class FakeParam : public AutoCtrParam {
       if (statevar_var(k) == v) return k;
     return 0;
   }
-  int fatal_non_causal() override { return fatal; }
-  int record_predecessors() override { return record; }
-  int checks_feasibility() override { return 0; }
+  bool fatal_non_causal() override { return fatal; }
+  bool record_predecessors() override { return record; }
+  bool checks_feasibility() override { return false; }
 };
 
 GBdd var(int v) { return GBdd::ithvar(v); }
@@ -276,7 +276,7 @@ TEST_F(Automaton, PredecessorIsTheFirstExplored) {
   FakeParam p;
   p.n = 2;
   p.c = 1;
-  p.record = 1;
+  p.record = true;
   // A two-bit shift of the input: state (b1, b2) goes to (c, b1).
   p.next = {var(2), var(0)};
   p.init = BitSet(2);
@@ -320,7 +320,7 @@ TEST_F(Automaton, StateWithoutLegalInput) {
   p.next = {GBdd::bdd_true()};
   p.asserts = {GBdd::ite(var(0), GBdd::bdd_false(), GBdd::bdd_true())};
   p.init = BitSet(1);
-  p.fatal = 0;
+  p.fatal = false;
   DataAutoCtr a(10, &p);
   int number;
   const uint32_t* bits;
@@ -329,7 +329,7 @@ TEST_F(Automaton, StateWithoutLegalInput) {
   ASSERT_TRUE(a.next_state(number, bits, d));
   EXPECT_EQ(d, GBdd::undefined());
   EXPECT_EQ(a.assertion_in_state(bits), GBdd::bdd_false());
-  p.fatal = 1;
+  p.fatal = true;
   EXPECT_EXIT(AS_PROGRAM(a.assertion_in_state(bits)), testing::ExitedWithCode(1), "non causal boolean assertions");
 }
 

@@ -320,15 +320,15 @@ TEST(LinearSearch, Feasibility) {
   GBdd y_pos = s.literal(bin(GT_n, w.y, num(0)));
   s.search.number_and_build();
   EXPECT_EQ(s.search.nb_linear_conditions(), 6);  // x <> 3 is the negation of x - 3 = 0
-  EXPECT_EQ(s.search.is_feasible(all({x_pos, x_neg})), 0);
-  EXPECT_EQ(s.search.is_feasible(all({x_pos, x_neg})), 0);
-  EXPECT_EQ(s.search.is_feasible(all({x_pos, x_neg, y_pos})), 0);
-  EXPECT_EQ(s.search.is_feasible(all({x_ne3, x_ge3, x_le3})), 0);
-  EXPECT_EQ(s.search.is_feasible(all({x_ne3, x_ge3})), 1);
-  EXPECT_EQ(s.search.is_feasible(all({x_ne3, x_le3})), 1);
-  EXPECT_EQ(s.search.is_feasible(all({!x_ne3, x_pos, !x_ge3})), 0);
-  EXPECT_EQ(s.search.is_feasible(all({x_pos, y_pos, !x_neg})), 1);
-  EXPECT_EQ(s.search.is_feasible(GBdd::bdd_true()), 1);
+  EXPECT_FALSE(s.search.is_feasible(all({x_pos, x_neg})));
+  EXPECT_FALSE(s.search.is_feasible(all({x_pos, x_neg})));
+  EXPECT_FALSE(s.search.is_feasible(all({x_pos, x_neg, y_pos})));
+  EXPECT_FALSE(s.search.is_feasible(all({x_ne3, x_ge3, x_le3})));
+  EXPECT_TRUE(s.search.is_feasible(all({x_ne3, x_ge3})));
+  EXPECT_TRUE(s.search.is_feasible(all({x_ne3, x_le3})));
+  EXPECT_FALSE(s.search.is_feasible(all({!x_ne3, x_pos, !x_ge3})));
+  EXPECT_TRUE(s.search.is_feasible(all({x_pos, y_pos, !x_neg})));
+  EXPECT_TRUE(s.search.is_feasible(GBdd::bdd_true()));
   EXPECT_EQ(s.search.classes().size(), 2u);
 }
 
@@ -357,7 +357,7 @@ TEST(LinearSearch, GlobalAssertion) {
   EXPECT_EQ(x_class, !GBdd::bdd_and(!ge0, gt5));
   EXPECT_EQ(s.search.classes()[1].assertion, GBdd::bdd_true());
   EXPECT_EQ(s.search.linear_assertion(), x_class);
-  EXPECT_EQ(s.search.is_feasible(all({!ge0, gt5})), 1);  // with "-global" the assertion does the work
+  EXPECT_TRUE(s.search.is_feasible(all({!ge0, gt5})));  // with "-global" the assertion does the work
   (void)y1;
 }
 
@@ -471,7 +471,7 @@ TEST(LinearSearch, RandomConjunctionsAgainstExactReference) {
       if (cube == GBdd::bdd_false()) continue;
       bool expected = false;
       for (const auto& rows : alternatives) expected = expected || reftest::feasible(rows);
-      EXPECT_EQ(s.search.is_feasible(cube), expected ? 1 : 0) << "round " << round << " cube " << t;
+      EXPECT_EQ(s.search.is_feasible(cube), expected) << "round " << round << " cube " << t;
     }
   }
 }

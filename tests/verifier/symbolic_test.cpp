@@ -41,8 +41,8 @@ class Param : public AutoCtrParam {
   int last_statevar_var() override { return n - 1; }
   int statevar_of_var(int v) override { return v < n ? v + 1 : 0; }
   int condition_var(int k) override { return n + k - 1; }
-  int fatal_non_causal() override { return 0; }
-  int checks_feasibility() override { return 0; }
+  bool fatal_non_causal() override { return false; }
+  bool checks_feasibility() override { return false; }
 };
 
 // One automaton with its model: initial state all false but the flags given.

@@ -32,6 +32,11 @@ Edge constrain_rec(Edge f, Edge k) {
   if (f == negate(k)) return M.F;
   if (is_leaf_edge(f)) return f;
   if (Edge r = cache_lookup(kOpConstrain, f, k)) return r;
+  Edge r;
+  if (memo_lookup(kMemoConstrain, f, k, 0, r)) {
+    cache_store(kOpConstrain, f, k, r);
+    return r;
+  }
   if (deep::stack_low()) return deep::call([=] { return constrain_rec(f, k); });
   const int v = min_var(f, k);
   Edge ft, fe, kt, ke;
@@ -40,9 +45,10 @@ Edge constrain_rec(Edge f, Edge k) {
   const Edge e = constrain_rec(fe, ke);
   push_root(e);
   const Edge t = constrain_rec(ft, kt);
-  const Edge r = e == 0 ? t : t == 0 ? e : find_or_add_node(v, t, e);
+  r = e == 0 ? t : t == 0 ? e : find_or_add_node(v, t, e);
   pop_roots(1);
   cache_store(kOpConstrain, f, k, r);
+  memo_store(kMemoConstrain, f, k, 0, r);
   return r;
 }
 

@@ -95,6 +95,7 @@ enum MemoOp : std::uint32_t {
   kMemoDependsOn,
   kMemoTestImpl,
   kMemoTestAnd,
+  kMemoConstrain,
 };
 
 struct MemoEntry {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 
 #include "bdd/core.h"
 #include "eclib/error.h"
@@ -48,6 +49,38 @@ void BddDump::add(const GBdd& f, const char* name) {
 // Node lines are written children first; the number of each (node, polarity)
 // is kept as its mark under the dump's key, so shared nodes are written once
 // and the other polarity of a numbered node costs one complement line.
+namespace {
+
+// Appends the decimal form of v (as "%d" writes it) at out; returns the end.
+char* put_int(char* out, int v) {
+  char digits[12];
+  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0) *out++ = '-';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+// One line: the tag, then the numbers separated by blanks, then a line break.
+// Dumps of large diagrams write millions of them.
+void put_line(std::FILE* body, char tag, std::initializer_list<int> numbers) {
+  char line[64];
+  char* at = line;
+  *at++ = tag;
+  for (int v : numbers) {
+    if (at != line + 1) *at++ = ' ';
+    at = put_int(at, v);
+  }
+  *at++ = '\n';
+  std::fwrite(line, 1, static_cast<std::size_t>(at - line), body);
+}
+
+}  // namespace
+
 int BddDump::number(GBddEdge g, std::FILE* body) {
   if (g == M.T) return 1;
   if (g == M.F) return 0;
@@ -58,12 +91,12 @@ int BddDump::number(GBddEdge g, std::FILE* body) {
   int result;
   if (cold->mark_key[1 - p] == mark_key_) {
     result = next_index_++;
-    std::fprintf(body, "!%d %d\n", result, cold->mark_value[1 - p]);
+    put_line(body, '!', {result, cold->mark_value[1 - p]});
   } else {
     const int t = number(then_of(g), body);
     const int e = number(else_of(g), body);
     result = next_index_++;
-    std::fprintf(body, "?%d %d %d %d\n", result, var_of(g), t, e);
+    put_line(body, '?', {result, var_of(g), t, e});
   }
   cold->mark_key[p] = mark_key_;
   cold->mark_value[p] = result;

@@ -234,7 +234,12 @@ GBdd DataAutoCtr::range(GBdd* G, int i) {
   }
   if (G[i] == T) return GBdd::bdd_and(GBdd::ithvar(x), range(G, i + 1));
   if (G[i] == F) return GBdd::bdd_and(GBdd::nithvar(x), range(G, i + 1));
-  std::vector<GBdd> H(n_), L(n_);
+  // One block of 2n handles per recursion level: the then side's functions,
+  // then the else side's.
+  if (size_t(i) >= range_blocks_.size()) range_blocks_.resize(size_t(i) + 1);
+  if (!range_blocks_[size_t(i)]) range_blocks_[size_t(i)] = std::make_unique<GBdd[]>(2 * size_t(n_));
+  GBdd* H = range_blocks_[size_t(i)].get();
+  GBdd* L = H + n_;
   GBdd not_gi = !G[i];
   bool same = true;
   for (int j = i + 1; j < n_; j++) {
@@ -242,7 +247,9 @@ GBdd DataAutoCtr::range(GBdd* G, int i) {
     L[j] = GBdd::constrain(G[j], not_gi);
     if (H[j] != L[j]) same = false;
   }
-  GBdd r1 = range(H.data(), i + 1);
-  if (same) return r1;
-  return GBdd::ite_var(x, r1, range(L.data(), i + 1));
+  GBdd r = range(H, i + 1);
+  if (!same) r = GBdd::ite_var(x, r, range(L, i + 1));
+  // Nothing is kept alive by the block once the level is done.
+  for (int j = i + 1; j < n_; j++) H[j] = L[j] = GBdd::undefined();
+  return r;
 }

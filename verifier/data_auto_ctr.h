@@ -80,5 +80,6 @@ class DataAutoCtr {
   const GBdd* true_;
   const GBdd* false_;
   int image_calls_ = 0;
+  std::vector<std::unique_ptr<GBdd[]>> range_blocks_;  // by recursion level
   char message_[256] = "";
 };

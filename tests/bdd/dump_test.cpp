@@ -73,8 +73,23 @@ TEST(BddDump, ExactFiles) {
       // A node met under both polarities: one node line, one complement line.
       {"x0 xor x1", {{GBdd::bdd_xor(x(0), x(1)), "p"}}, "@1 5\n?2 1 0 1\n!3 2\n?4 0 2 3\n\"p\" 4\n"},
       {"names with blanks", {{x(7), "a b"}}, "@1 3\n?2 7 1 0\n\"a b\" 2\n"},
+      {"large variable index", {{x(1234567890), "v"}}, "@1 3\n?2 1234567890 1 0\n\"v\" 2\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(dump_text(c.roots), c.text) << c.what;
+}
+
+// Numbers of several digits, against the lines written by printf.
+TEST(BddDump, ManyDigits) {
+  GBdd all = GBdd::bdd_true();
+  for (int v = 120; v >= 0; v -= 10) all = GBdd::bdd_and(x(v), all);
+  std::string expected = "@1 15\n";
+  char line[64];
+  for (int i = 2, v = 120; v >= 0; i++, v -= 10) {
+    std::snprintf(line, sizeof line, "?%d %d %d 0\n", i, v, i == 2 ? 1 : i - 1);
+    expected += line;
+  }
+  expected += "\"all\" 14\n";
+  EXPECT_EQ(dump_text({{all, "all"}}), expected);
 }
 
 TEST(BddDump, NamedFileAndEcho) {

@@ -107,6 +107,11 @@ void CounterModelWriter::print_type_of_symbol(PtyStream* out, int symbol) {
 
 Exp* CounterModelWriter::rename_memories(Exp* e, int top) {
   bool named_use = e->ident != 0 && !top;
+  if (!named_use && e->op == PROJ_n) {
+    const TupleLocal& t = tuples_[tuple_of(e->arg(0))];
+    int k = e->projection_order();
+    return program_->norm_net()->new_node(INPUT_n, program_->intern(t.members[k - 1].c_str()), t.types[k - 1]);
+  }
   if (!named_use) {
     if (int k = program_->statevar_index(e)) {
       int symbol = program_->pre_names[k - 1];
@@ -130,6 +135,51 @@ Exp* CounterModelWriter::rename_memories(Exp* e, int top) {
   copy->clock_memo = e->clock_memo;
   copy->ident = named_use ? e->ident : 0;
   return copy;
+}
+
+int CounterModelWriter::tuple_of(Exp* e) {
+  auto it = tuple_index_.find(e);
+  if (it != tuple_index_.end()) return it->second;
+  TupleLocal t;
+  t.definition = rename_memories(e, 0);
+  EcType* type = program_->type(e);
+  NormNet* net = program_->norm_net();
+  const int n = type->tuple ? ItemList::length(type->members) : 1;
+  const int index = int(tuples_.size());
+  for (int k = 1; k <= n; k++) {
+    std::string base = "TUPLE_" + std::to_string(index) + "_" + std::to_string(k);
+    t.members.push_back(names_->fresh(base, "tuple member"));
+    t.types.push_back(type->tuple ? net->type_of_name(type->member(k)) : type);
+  }
+  tuples_.push_back(std::move(t));
+  tuple_index_[e] = index;
+  return index;
+}
+
+void CounterModelWriter::start_node() {
+  tuples_.clear();
+  tuple_index_.clear();
+}
+
+void CounterModelWriter::write_tuple_declarations(PtyStream* out) {
+  for (const TupleLocal& t : tuples_)
+    for (size_t k = 0; k < t.members.size(); k++) {
+      out->printf("   %s : ", t.members[k].c_str());
+      print_type(out, t.types[k]);
+      out->printf(";\n");
+    }
+}
+
+void CounterModelWriter::write_tuple_equations(PtyStream* out) {
+  if (tuples_.empty()) return;
+  out->printf("\n   -- Tuples\n");
+  for (const TupleLocal& t : tuples_) {
+    out->printf("   (");
+    for (size_t k = 0; k < t.members.size(); k++) out->printf("%s%s", k ? ", " : "", t.members[k].c_str());
+    out->printf(") = ");
+    t.definition->print_def(out, program_->symbol_table());
+    out->printf(";\n");
+  }
 }
 
 // A clocked memory keeps its value while its clock is off.
@@ -311,9 +361,22 @@ void CounterModelWriter::write_main_node(PtyStream* out) {
     out->printf("   %s: bool\n", dummy_output_.c_str());
   out->printf(");\n");
 
+  // The equations' expressions first: the tuples they project are declared
+  // with the other locals.
+  start_node();
+  std::vector<Exp*> next_values;
+  for (int k = 0; k < S; k++) {
+    Exp* memory = memory_node(program_, k);
+    next_values.push_back(memory->op == INIT_n ? rename_memories(memory->arg(0), 0) : next_value(memory));
+  }
   bool any_local = false;
-  for (Exp* e : from_memories_.nodes) any_local = any_local || e != nullptr;
-  if (any_local || S > 0) out->printf("var\n");
+  std::vector<Exp*> local_definitions(from_memories_.nodes.size(), nullptr);
+  for (size_t rank = 0; rank < local_definitions.size(); rank++)
+    if (from_memories_.marked(int(rank))) {
+      local_definitions[rank] = rename_memories(from_memories_.nodes[rank], 1);
+      any_local = true;
+    }
+  if (any_local || S > 0 || !tuples_.empty()) out->printf("var\n");
   if (any_local) {
     out->printf("   -- Local variables\n   ");
     bool first = true;
@@ -328,20 +391,20 @@ void CounterModelWriter::write_main_node(PtyStream* out) {
     out->printf(";\n");
   }
   write_memory_list(out, program_->pre_names, "   -- Pre-state\n   ", ";\n");
+  write_tuple_declarations(out);
 
   out->printf("let\n");
   out->printf("   -- Output state variables\n");
   if (S == 0) out->printf("   %s = true;\n", dummy_output_.c_str());
   for (int k = 0; k < S; k++) {
-    Exp* memory = memory_node(program_, k);
     const char* out_k = program_->ident_name(program_->out_names[k]);
-    if (memory->op == INIT_n) {
+    if (memory_node(program_, k)->op == INIT_n) {
       out->printf("   %s = %s and not(", out_k, program_->ident_name(program_->pre_names[k]));
-      rename_memories(memory->arg(0), 0)->print(out, symbols);
+      next_values[k]->print(out, symbols);
       out->printf(");\n");
     } else {
       out->printf("   %s = ", out_k);
-      next_value(memory)->print(out, symbols);
+      next_values[k]->print(out, symbols);
       out->printf(";\n");
     }
   }
@@ -351,10 +414,11 @@ void CounterModelWriter::write_main_node(PtyStream* out) {
     for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++) {
       if (!from_memories_.marked(rank)) continue;
       out->printf("   %s = ", program_->ident_name(int(l->value())));
-      rename_memories(from_memories_.nodes[rank], 1)->print_def(out, symbols);
+      local_definitions[rank]->print_def(out, symbols);
       out->printf(";\n");
     }
   }
+  write_tuple_equations(out);
   out->printf("\n   -- Pre-state variables\n");
   for (int k = 0; k < S; k++) {
     out->printf("   %s = ", program_->ident_name(program_->pre_names[k]));
@@ -471,12 +535,16 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
   out->printf("var\n");
   write_memory_list(out, program_->pre_names, "   -- Name the old inputted statevars\n   ", ";\n");
 
+  start_node();
   // The conditions that are not inputs, then the linear conditions; a
   // condition that the linear search left out has no name.
+  // A projection is defined as its tuple member, even where it is named.
   std::vector<std::pair<std::string, Exp*>> abstract;
-  for (int i = 0; i < program_->nb_conds(); i++)
-    if (program_->cond(i)->op != INPUT_n && !condition_names_[i].empty())
-      abstract.emplace_back(condition_names_[i], rename_memories(program_->cond(i), 0));
+  for (int i = 0; i < program_->nb_conds(); i++) {
+    Exp* c = program_->cond(i);
+    if (c->op != INPUT_n && !condition_names_[i].empty())
+      abstract.emplace_back(condition_names_[i], rename_memories(c, c->op == PROJ_n));
+  }
   for (const auto& [name, comparison] : linear_)
     abstract.emplace_back(name, spell_linear(rename_memories(comparison, 0)));
   for (size_t c = 0; c < abstract.size(); c++) {
@@ -485,6 +553,9 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
   }
   if (!abstract.empty()) out->printf(";\n");
 
+  std::vector<Exp*> local_definitions(from_conditions_.nodes.size(), nullptr);
+  for (size_t rank = 0; rank < local_definitions.size(); rank++)
+    if (from_conditions_.marked(int(rank))) local_definitions[rank] = rename_memories(from_conditions_.nodes[rank], 1);
   bool any_local = false;
   int rank = 0;
   for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++) {
@@ -495,6 +566,7 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
     print_type_of_symbol(out, int(l->value()));
   }
   if (any_local) out->printf(";\n");
+  write_tuple_declarations(out);
 
   int last = number_shared_nodes(scenario);
   for (int m = 2; m < last; m++) out->printf("   %s : bool;\n", internal_name(m).c_str());
@@ -521,10 +593,11 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
     for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++) {
       if (!from_conditions_.marked(rank)) continue;
       out->printf("   %s = ", program_->ident_name(int(l->value())));
-      rename_memories(from_conditions_.nodes[rank], 1)->print_def(out, symbols);
+      local_definitions[rank]->print_def(out, symbols);
       out->printf(";\n");
     }
   }
+  write_tuple_equations(out);
   out->printf("\n   -- Shared BDDs\n");
   for (const GBdd& f : scenario) write_shared_nodes(out, f);
 

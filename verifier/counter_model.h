@@ -72,6 +72,13 @@ class CounterModelWriter {
   // e with every linear combination written as sums and products of
   // literals of its own type, so that it reads back as ec text.
   Exp* spell_linear(Exp* e);
+  // The tuple local standing for a tuple-valued expression that a node
+  // projects, made once per node: ec writes a projection only as a tuple
+  // equation.
+  int tuple_of(Exp* e);
+  void start_node();
+  void write_tuple_declarations(PtyStream* out);
+  void write_tuple_equations(PtyStream* out);
   Exp* literal(bool real, long long magnitude);
   void print_type(PtyStream* out, EcType* t);
   void print_type_of_symbol(PtyStream* out, int symbol);
@@ -91,6 +98,13 @@ class CounterModelWriter {
   const std::vector<std::string>& var_names_;
   const std::vector<std::string>& condition_names_;
   std::vector<std::pair<std::string, Exp*>> linear_;
+  struct TupleLocal {
+    Exp* definition;  // with the memories renamed
+    std::vector<std::string> members;
+    std::vector<EcType*> types;
+  };
+  std::vector<TupleLocal> tuples_;
+  std::map<Exp*, int> tuple_index_;  // by the projected node of the program
   MarkedLocals from_conditions_;
   MarkedLocals from_memories_;
   std::vector<std::string> dummy_names_;  // by local rank, for the marked non-Boolean locals

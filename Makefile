@@ -1,4 +1,4 @@
-# make demo   install what is missing, build, run the verifier on the bundled example
+# make demo   install what is missing, build, run selvic on the bundled examples, then trandel and tarvo
 # make check  install what is missing, build, run every test, then again under ASan/UBSan
 # make bench  build and run the benchmarks (installs BuDDy for the comparison)
 # make fuzz   build the libFuzzer targets with clang and run each FUZZ_TIME seconds (default 60)
@@ -23,12 +23,22 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 SELVIC  := ./$(BUILD)/verifier/selvic
+TRANDEL := $(CURDIR)/$(BUILD)/translator/trandel
+TARVO   := $(CURDIR)/$(BUILD)/numeric/tarvo
 
+# The second path: trandel writes the ec program as a ta file, which tarvo
+# proves by abstract interpretation (its verdict and statistics are shown).
 demo: build
 	@for f in examples/mutex.ec examples/mutex_broken.ec; do \
 	  echo "\$$ selvic -v -pipe $$f"; \
 	  $(SELVIC) -v -pipe $$f; echo "(exit code $$?)"; echo; \
 	done
+	@tmp=$$(mktemp -d) && cp examples/pending.ec "$$tmp/" && cd "$$tmp" && \
+	  echo "\$$ trandel pending.ec" && { $(TRANDEL) pending.ec; echo "(exit code $$?)"; echo; } && \
+	  echo "\$$ tarvo -auto_struct pending.ta    # verdict and statistics only" && \
+	  { $(TARVO) -auto_struct pending.ta > tarvo.out; code=$$?; \
+	    sed -n '/^\*\*\*\*\*\*\*\*\*\* /,$$p' tarvo.out; echo "(exit code $$code)"; }; \
+	  cd / && rm -rf "$$tmp"
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

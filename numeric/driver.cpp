@@ -8,6 +8,7 @@
 #include <new>
 #include <unistd.h>
 
+#include "numeric/engine/verification.h"
 #include "numeric/failure.h"
 #include "numeric/format/format.h"
 #include "numeric/model/model.h"
@@ -97,8 +98,8 @@ void rewrite_properties() {
 }
 
 // Checks and sorts the declarations, builds and prints the tables (closing
-// the box opened before the parse), compiles the program and builds its
-// semantics.
+// the box opened before the parse), compiles the program, builds its
+// semantics and runs the proof.
 void traite_programme(ta::Program& program) {
   syntax::verifie_declarations(program, var);
   if (!program.definitions.empty()) syntax::tri_declarations(program, var);
@@ -119,8 +120,7 @@ void traite_programme(ta::Program& program) {
   Calcul::calcule_constantes();
   if (settings.bdd_parallel) declare_parallel_groups();
   rewrite_properties();
-  Semantique::print(out);
-  fmt::printf("@.");
+  Verification::verification();
 }
 
 void ouvre_fichier() {

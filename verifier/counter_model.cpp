@@ -142,6 +142,52 @@ Exp* CounterModelWriter::next_value(Exp* memory) {
   return rename_memories(x, 1);
 }
 
+void CounterModelWriter::add_linear_condition(const std::string& name, Exp* comparison) {
+  linear_.emplace_back(name, comparison);
+}
+
+Exp* CounterModelWriter::literal(bool real, long long magnitude) {
+  NormNet* net = program_->norm_net();
+  if (real) return net->real_literal(program_->symbol_table()->intern("%lld.0", magnitude));
+  return net->int_literal(program_->symbol_table()->intern("%lld", magnitude));
+}
+
+// The nodes that rename_memories made are copies of their own, so their
+// operands are replaced in place; named nodes print as their names and
+// leaves as themselves.
+Exp* CounterModelWriter::spell_linear(Exp* e) {
+  if (is_leaf_op(e->op) || e->ident != 0) return e;
+  NormNet* net = program_->norm_net();
+  if (!is_lincomb_op(e->op)) {
+    for (int i = 0; i < e->arity; i++) e->args[i] = spell_linear(e->args[i]);
+    return e;
+  }
+  const bool real = e->op == RCL_n;
+  // c as a literal of the combination's type, a fraction as a quotient.
+  auto coefficient = [&](long long num, long long den) {
+    Exp* magnitude = literal(real, num < 0 ? -num : num);
+    if (den != 1) magnitude = net->make_binary(SLASH_n, magnitude, literal(true, den));
+    return num < 0 ? net->make_unary(UMINUS_n, magnitude) : magnitude;
+  };
+  Exp* sum = nullptr;
+  for (int i = 0; i < e->arity; i++) {
+    long long num = real ? e->fract_coefs[i].num : e->int_coefs[i];
+    long long den = real ? e->fract_coefs[i].den : 1;
+    Exp* operand = spell_linear(e->args[i]);
+    // A real combination takes integer terms through int2real, which the
+    // program then declares.
+    if (real && program_->type(e->args[i]) == program_->int_type())
+      operand = net->new_node(CALL_n, operand, program_->intern("int2real"));
+    Exp* term = num == 1 && den == 1 ? operand : net->make_binary(TIMES_n, coefficient(num, den), operand);
+    sum = sum ? net->make_binary(PLUS_n, sum, term) : term;
+  }
+  long long num = real ? e->fract_const.num : e->int_const;
+  long long den = real ? e->fract_const.den : 1;
+  if (sum == nullptr) return coefficient(num, den);
+  if (num != 0) sum = net->make_binary(PLUS_n, sum, coefficient(num, den));
+  return sum;
+}
+
 bool CounterModelWriter::has_dummy_locals() const {
   for (const std::string& d : dummy_names_)
     if (!d.empty()) return true;
@@ -203,6 +249,54 @@ void CounterModelWriter::write_memory_list(PtyStream* out, const std::vector<int
       print_type(out, program_->type(memory_node(program_, k)));
   }
   out->printf("%s", suffix);
+}
+
+// Types first, as constants and functions name them; an enumerated type
+// lists its constants in declaration order.
+void CounterModelWriter::write_declarations(PtyStream* out) {
+  NormNet* net = program_->norm_net();
+  const SymbolTable* symbols = program_->symbol_table();
+  bool any = false;
+  for (ItemList* l = net->type_names; l; l = l->next()) {
+    int symbol = int(l->value());
+    EcType* t = net->base_type(symbol);
+    out->printf("type %s", symbols->name(symbol));
+    if (t->nb_enums > 0) {
+      out->printf(" = (");
+      for (int i = t->nb_enums - 1; i >= 0; i--)
+        out->printf("%s%s", i == t->nb_enums - 1 ? "" : ", ", symbols->name(t->enums[i]->symbol));
+      out->printf(")");
+    }
+    out->printf(";\n");
+    any = true;
+  }
+  for (ItemList* l = net->const_list; l; l = l->next()) {
+    IdentInfo* info = net->ident_info(int(l->value()));
+    if (!info || info->kind != IdentInfo::DECLARED_CONST) continue;
+    bool clocked = info->clock != net->base_clock();
+    out->printf(clocked ? "const (%s : " : "const %s : ", symbols->name(info->symbol));
+    print_type(out, info->type);
+    if (clocked) out->printf(") when %s", symbols->name(info->clock));
+    out->printf(";\n");
+    any = true;
+  }
+  auto parameters = [&](ItemList* list) {
+    for (ItemList* l = list; l; l = l->next()->next())
+      out->printf("%s%s : %s", l == list ? "" : "; ", symbols->name(int(l->value())),
+                  symbols->name(int(l->next()->value())));
+  };
+  for (ItemList* functions : {net->func_list, net->tuple_func_list}) {
+    for (ItemList* l = functions; l; l = l->next()) {
+      FuncInfo* f = net->func_info(int(l->value()));
+      out->printf("function %s(", symbols->name(int(l->value())));
+      parameters(f->params);
+      out->printf(") returns (");
+      parameters(f->results);
+      out->printf(");\n");
+      any = true;
+    }
+  }
+  if (any) out->printf("\n");
 }
 
 void CounterModelWriter::write_main_node(PtyStream* out) {
@@ -377,12 +471,17 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
   out->printf("var\n");
   write_memory_list(out, program_->pre_names, "   -- Name the old inputted statevars\n   ", ";\n");
 
-  std::vector<int> abstract;  // conditions that are not inputs
+  // The conditions that are not inputs, then the linear conditions; a
+  // condition that the linear search left out has no name.
+  std::vector<std::pair<std::string, Exp*>> abstract;
   for (int i = 0; i < program_->nb_conds(); i++)
-    if (program_->cond(i)->op != INPUT_n) abstract.push_back(i);
+    if (program_->cond(i)->op != INPUT_n && !condition_names_[i].empty())
+      abstract.emplace_back(condition_names_[i], rename_memories(program_->cond(i), 0));
+  for (const auto& [name, comparison] : linear_)
+    abstract.emplace_back(name, spell_linear(rename_memories(comparison, 0)));
   for (size_t c = 0; c < abstract.size(); c++) {
     out->printf(c == 0 ? "\n   -- Name conditions\n   " : ";\n   ");
-    out->printf("%s: bool", condition_names_[abstract[c]].c_str());
+    out->printf("%s: bool", abstract[c].first.c_str());
   }
   if (!abstract.empty()) out->printf(";\n");
 
@@ -410,9 +509,9 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
 
   if (!abstract.empty()) {
     out->printf("\n   -- Abstraction conditions\n");
-    for (int i : abstract) {
-      out->printf("   %s = ", condition_names_[i].c_str());
-      rename_memories(program_->cond(i), 0)->print_def(out, symbols);
+    for (const auto& [name, definition] : abstract) {
+      out->printf("   %s = ", name.c_str());
+      definition->print_def(out, symbols);
       out->printf(";\n");
     }
   }
@@ -468,6 +567,7 @@ void CounterModelWriter::write_oracle_node(PtyStream* out) {
 }
 
 void CounterModelWriter::write(PtyStream* out, const std::vector<GBdd>& scenario) {
+  write_declarations(out);
   write_main_node(out);
   write_assertion_node(out, scenario);
   write_oracle_node(out);

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bdd/gbdd.h"
@@ -46,12 +47,20 @@ class CounterModelWriter {
   CounterModelWriter(PNetInterface* program, FreshNames* names, const std::vector<std::string>& var_names,
                      const std::vector<std::string>& condition_names);
 
+  // The linear conditions of the polyhedra search that the scenario's BDD
+  // variables stand for, with their names: each comparison of a linear
+  // combination with 0 is defined in the assertion node.
+  void add_linear_condition(const std::string& name, Exp* comparison);
+
   // The three nodes for a scenario of j steps (first step first), written to
   // a temporary file beside path and renamed over it once complete.
   void write_file(const char* path, const std::vector<GBdd>& scenario);
-  // The three nodes on a stream.
+  // The program's declarations, then the three nodes, on a stream.
   void write(PtyStream* out, const std::vector<GBdd>& scenario);
 
+  // The types, constants and functions the program declares, which the
+  // nodes' parameters and conditions may name.
+  void write_declarations(PtyStream* out);
   void write_main_node(PtyStream* out);
   void write_assertion_node(PtyStream* out, const std::vector<GBdd>& scenario);
   void write_oracle_node(PtyStream* out);
@@ -60,6 +69,10 @@ class CounterModelWriter {
   // A copy of e in which every memory is the leaf of its pre-state name.
   Exp* rename_memories(Exp* e, int top);
   Exp* next_value(Exp* memory);
+  // e with every linear combination written as sums and products of
+  // literals of its own type, so that it reads back as ec text.
+  Exp* spell_linear(Exp* e);
+  Exp* literal(bool real, long long magnitude);
   void print_type(PtyStream* out, EcType* t);
   void print_type_of_symbol(PtyStream* out, int symbol);
   void write_parameters(PtyStream* out, int with_memories_in);
@@ -77,6 +90,7 @@ class CounterModelWriter {
   FreshNames* names_;
   const std::vector<std::string>& var_names_;
   const std::vector<std::string>& condition_names_;
+  std::vector<std::pair<std::string, Exp*>> linear_;
   MarkedLocals from_conditions_;
   MarkedLocals from_memories_;
   std::vector<std::string> dummy_names_;  // by local rank, for the marked non-Boolean locals

@@ -2,15 +2,25 @@
 #include <cstdio>
 
 #include "eclib/messages.h"
+#include "verifier/linear_search.h"
 #include "verifier/method.h"
 
 namespace {
 
+// With "-poly" the conditions outside the used set and the comparisons that
+// became linear conditions are left out; the linear conditions are named
+// after the others.
 void name_model_variables(Selvic& model) {
-  // Without linear conditions no condition is left out.
+  LinearSearch* search = model.linear_search();
+  LinearConditions linear;
+  for (int k = 1; k <= model.nb_linear_conditions(); k++) {
+    linear.comparisons.push_back(search->linear_condition(k));
+    linear.vars.push_back(search->linear_var(k));
+  }
   name_variables(
-      model.program(), model.fresh_names(), model.nb_bdd_args(), [&](int i) { return model.condition_var(i + 1); },
-      [&](int k) { return model.statevar_var(k + 1); }, [](int) { return false; }, model.diagnosis_names(), stdout);
+      model.program(), model.fresh_names(), model.nb_bdd_args() + model.nb_linear_conditions(),
+      [&](int i) { return model.condition_var(i + 1); }, [&](int k) { return model.statevar_var(k + 1); },
+      [&](int i) { return search && search->condition_flag(i + 1); }, linear, model.diagnosis_names(), stdout);
 }
 
 }  // namespace
@@ -42,7 +52,8 @@ int print_forward_diagnosis(Selvic& model, DataAutoCtr& automaton, const BddList
   ops.pre = pre;
   ops.exist_conditions = [&](const GBdd& f) { return exist_conditions(model, f); };
   ops.image = [&](const GBdd& f) { return automaton.image(f); };
-  ops.assertion_and = [&](const GBdd& f) { return GBdd::bdd_and(f, assertion); };
+  ops.feasible = [&](const GBdd& f) { return model.linear_restrict(f); };
+  ops.assertion_and = [&](const GBdd& f) { return ops.feasible(GBdd::bdd_and(f, assertion)); };
   ops.progress = [](int k) {
     if (k > 0)
       verbose_printf("\r=> COMPUTING BAD SCENARIOS STEP %d   ", k);
@@ -69,13 +80,16 @@ int print_forward_diagnosis(Selvic& model, DataAutoCtr& automaton, const BddList
     std::printf("Property false - dumping counter model machine to %s\n", file);
     std::printf("Run Pavlune to generate counter models of length %i.\n", int(scenario.size()));
     std::fflush(stdout);
-    CounterModelWriter writer(model.program(), &model.fresh_names(), model.diagnosis_names().by_var,
-                              model.diagnosis_names().by_condition);
+    const DiagnosisNames& names = model.diagnosis_names();
+    CounterModelWriter writer(model.program(), &model.fresh_names(), names.by_var, names.by_condition);
+    for (int k = 1; k <= model.nb_linear_conditions(); k++)
+      writer.add_linear_condition(names.by_linear[k - 1], model.linear_search()->linear_condition(k));
     writer.write_file(file, scenario);
     return 1;
   }
   std::vector<GBdd> assertions;
   for (int i = 0; i < automaton.nb_assertions(); i++) assertions.push_back(automaton.assertion(i));
-  print_forward_blocks(stdout, scenario, assertions, statevar_cube, model.exactly_one(), model.diagnosis_names());
+  print_forward_blocks(stdout, scenario, assertions, ops.feasible, statevar_cube, model.exactly_one(),
+                       model.diagnosis_names());
   return 1;
 }

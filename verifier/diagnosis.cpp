@@ -17,6 +17,13 @@ void ExactlyOneList::add(Exp* assertion, const Translate& translate) {
   entries_.insert(entries_.begin(), std::move(entry));
 }
 
+void ExactlyOneList::translate(const std::function<GBdd(const GBdd&)>& f) {
+  for (ExactlyOneEntry& entry : entries_) {
+    for (GBdd& x : entry.operand_bdds) x = f(x);
+    entry.whole = f(entry.whole);
+  }
+}
+
 // Where x[depth] holds, no later operand does; where it does not, the split
 // goes on with the next operand; with no operand left nothing holds.
 GBdd ExactlyOneList::split(const GBdd& g, const ExactlyOneEntry& entry, int depth) {
@@ -42,9 +49,10 @@ GBdd ExactlyOneList::simplify(const GBdd& f) const {
 
 void name_variables(PNetInterface* program, FreshNames& names, int nb_bdd_vars, const std::function<int(int)>& cond_var,
                     const std::function<int(int)>& statevar_var, const std::function<bool(int)>& unused,
-                    DiagnosisNames& out, std::FILE* stream) {
+                    const LinearConditions& linear, DiagnosisNames& out, std::FILE* stream) {
   out.by_var.assign(nb_bdd_vars, "");
   out.by_condition.assign(program->nb_conds(), "");
+  out.by_linear.assign(linear.comparisons.size(), "");
   int counter = 0;
   for (int i = 0; i < program->nb_conds(); i++) {
     if (unused(i)) continue;
@@ -66,6 +74,17 @@ void name_variables(PNetInterface* program, FreshNames& names, int nb_bdd_vars, 
     }
     out.by_condition[i] = name;
     out.by_var[cond_var(i)] = name;
+  }
+  for (size_t k = 0; k < linear.comparisons.size(); k++) {
+    std::string name = names.fresh("C_" + std::to_string(counter++), "condition");
+    std::fflush(stream);
+    std::fprintf(stream, "LOCAL VARIABLE %s IS\n", name.c_str());
+    std::fflush(stream);
+    program->print_exp(linear.comparisons[k]);
+    std::fflush(stdout);
+    std::fprintf(stream, "\n");
+    out.by_linear[k] = name;
+    out.by_var[linear.vars[k]] = name;
   }
   name_memories(program, names);
   for (int k = 0; k < program->nb_statevars(); k++)
@@ -127,12 +146,14 @@ void print_enum_transitions(std::FILE* stream, int state, const GBdd& violating,
 }
 
 void print_forward_blocks(std::FILE* stream, const std::vector<GBdd>& scenario, const std::vector<GBdd>& assertions,
-                          const GBdd& statevar_cube, const ExactlyOneList& exactly_one, const DiagnosisNames& names) {
+                          const std::function<GBdd(const GBdd&)>& feasible, const GBdd& statevar_cube,
+                          const ExactlyOneList& exactly_one, const DiagnosisNames& names) {
   std::fprintf(stream, "\nDIAGNOSIS:");
   int m = 1;
   for (const GBdd& step : scenario) {
     GBdd q = step;
     for (const GBdd& a : assertions) q = GBdd::bdd_and(q, a);
+    q = feasible(q);
     std::fprintf(stream, "\n***************************\n");
     std::fprintf(stream, "****  TRANSITION %2d *******\n", m++);
     std::fprintf(stream, "***************************\n");
@@ -149,11 +170,11 @@ bool backward_scenario(std::vector<GBdd> frontiers, const GBdd& legal, const GBd
                        std::vector<GBdd>& scenario) {
   int chosen = -1;
   for (size_t k = 0; k < frontiers.size(); k++) {
-    frontiers[k] = GBdd::bdd_and(frontiers[k], legal);
-    if (GBdd::test_and(frontiers[k], bad)) chosen = int(k);
+    frontiers[k] = ops.feasible(GBdd::bdd_and(frontiers[k], legal));
+    if (ops.feasible(GBdd::bdd_and(frontiers[k], bad)) != GBdd::bdd_false()) chosen = int(k);
   }
   if (chosen < 0) return false;
-  std::vector<GBdd> reversed{GBdd::bdd_and(bad, frontiers[chosen])};
+  std::vector<GBdd> reversed{ops.feasible(GBdd::bdd_and(bad, frontiers[chosen]))};
   int k = 1;
   for (size_t older = size_t(chosen) + 1; older < frontiers.size(); older++, k++) {
     ops.progress(k);
@@ -169,13 +190,13 @@ bool counter_model_scenario(const std::vector<GBdd>& frontiers, const GBdd& bad,
                             const ScenarioOps& ops, std::vector<GBdd>& scenario) {
   const int i = int(frontiers.size());
   GBdd start = GBdd::bdd_false();
-  for (int k = 0; k + 1 < i; k++) start = GBdd::bdd_or(start, GBdd::bdd_and(bad, frontiers[k]));
+  for (int k = 0; k + 1 < i; k++) start = GBdd::bdd_or(start, ops.feasible(GBdd::bdd_and(bad, frontiers[k])));
   std::vector<GBdd> reversed{start};
   bool found = false;
   for (int j = 0; j < n + i; j++) {
     const GBdd& first = reversed.back();
     if (first == GBdd::bdd_false()) break;
-    if (j >= n - 1 && GBdd::test_and(first, init)) {
+    if (j >= n - 1 && ops.feasible(GBdd::bdd_and(first, init)) != GBdd::bdd_false()) {
       found = true;
       break;
     }
@@ -183,8 +204,8 @@ bool counter_model_scenario(const std::vector<GBdd>& frontiers, const GBdd& bad,
   }
   if (!found) return false;
   scenario.assign(reversed.rbegin(), reversed.rend());
-  scenario[0] = GBdd::bdd_and(scenario[0], init);
+  scenario[0] = ops.feasible(GBdd::bdd_and(scenario[0], init));
   for (size_t l = 1; l < scenario.size(); l++)
-    scenario[l] = GBdd::bdd_and(scenario[l], ops.image(ops.assertion_and(scenario[l - 1])));
+    scenario[l] = ops.feasible(GBdd::bdd_and(scenario[l], ops.image(ops.assertion_and(scenario[l - 1]))));
   return true;
 }

@@ -27,6 +27,9 @@ class ExactlyOneList {
  public:
   using Translate = std::function<GBdd(Exp*)>;
   void add(Exp* assertion, const Translate& translate);
+  // Every BDD of the entries through f (the linear conditions' variables in
+  // place of the comparisons).
+  void translate(const std::function<GBdd(const GBdd&)>& f);
   // f with the operands of each assertion taken as exclusive: agrees with f
   // wherever every listed assertion holds.
   GBdd simplify(const GBdd& f) const;
@@ -42,15 +45,24 @@ class ExactlyOneList {
 // stream with its expression), state variables by their pre-state names.
 struct DiagnosisNames {
   std::vector<std::string> by_var;        // one per BDD variable
-  std::vector<std::string> by_condition;  // one per condition of the program
+  std::vector<std::string> by_condition;  // one per condition of the program; empty when left out
+  std::vector<std::string> by_linear;     // one per linear condition
   std::vector<const char*> pointers;      // by_var as C texts, for the printers
 };
 
+// The linear conditions of the polyhedra search: comparisons of a linear
+// combination with 0, each with its BDD variable.
+struct LinearConditions {
+  std::vector<Exp*> comparisons;
+  std::vector<int> vars;
+};
+
 // cond_var(i), statevar_var(i): the BDD variable of condition or state
-// variable i (0-based); unused(i): the condition is left out.
+// variable i (0-based); unused(i): the condition is left out. The linear
+// conditions take the C names that follow those of the conditions.
 void name_variables(PNetInterface* program, FreshNames& names, int nb_bdd_vars, const std::function<int(int)>& cond_var,
                     const std::function<int(int)>& statevar_var, const std::function<bool(int)>& unused,
-                    DiagnosisNames& out, std::FILE* stream);
+                    const LinearConditions& linear, DiagnosisNames& out, std::FILE* stream);
 
 // The literals every point of f shares, then what remains of f.
 void print_necessary(std::FILE* stream, const GBdd& f, const DiagnosisNames& names);
@@ -64,10 +76,12 @@ void print_enum_transitions(std::FILE* stream, int state, const GBdd& violating,
                             const DiagnosisNames& names);
 
 // The TRANSITION blocks of a forward scenario: each step's pairs under the
-// assertions, with the state variables quantified out, simplified by the
-// exactly-one assertions, as a necessary conjunction and disjunction.
+// assertions (their satisfiable combinations of linear literals), with the
+// state variables quantified out, simplified by the exactly-one assertions,
+// as a necessary conjunction and disjunction.
 void print_forward_blocks(std::FILE* stream, const std::vector<GBdd>& scenario, const std::vector<GBdd>& assertions,
-                          const GBdd& statevar_cube, const ExactlyOneList& exactly_one, const DiagnosisNames& names);
+                          const std::function<GBdd(const GBdd&)>& feasible, const GBdd& statevar_cube,
+                          const ExactlyOneList& exactly_one, const DiagnosisNames& names);
 
 // The operations a forward scenario is computed with.
 struct ScenarioOps {
@@ -75,6 +89,7 @@ struct ScenarioOps {
   std::function<GBdd(const GBdd&)> exist_conditions;  // the condition variables quantified out
   std::function<GBdd(const GBdd&)> image;             // the successors of a set of pairs
   std::function<GBdd(const GBdd&)> assertion_and;     // conjunction with the assertion
+  std::function<GBdd(const GBdd&)> feasible;          // the satisfiable combinations of linear literals
   std::function<void(int)> progress;                  // step k of the walk back; 0 when it is done
 };
 

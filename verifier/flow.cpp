@@ -8,6 +8,13 @@
 Verdict run_method(Selvic& model) {
   const selvicArgs& settings = model.settings();
   DataAutoCtr automaton(settings.state_limit(), &model);
+  // The enumeration asks for the feasibility of each combination of linear
+  // literals; the symbolic computations, the causal assertion and the
+  // cross-check of the reachable states work on sets of pairs instead and
+  // take the assertion without its infeasible combinations.
+  if (settings.polyhedra() &&
+      (settings.method() != VerifMethod::Enumerative || settings.causal() || settings.trace_mode() == TraceMode::Reach))
+    automaton.set_assertion(model.linear_restrict(automaton.assertion()));
   if (settings.causal()) {
     SymbolicMethods symbolic(&automaton, symbolic_model(model, automaton), &model.working_invariants());
     if (!symbolic.make_assertion_causal())
@@ -23,6 +30,8 @@ Verdict run_method(Selvic& model) {
     symbolic.check_reachable(unused);
     throw EcError(EcErrorKind::Stop, "", 0);
   }
+  // The enumerative method prints them itself, before its first state.
+  if (settings.debug() && settings.method() != VerifMethod::Enumerative) print_linear_tables(model);
   switch (settings.method()) {
     case VerifMethod::Forward:
       return forward_method(model, automaton);

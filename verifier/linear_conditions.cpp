@@ -36,6 +36,8 @@ void Selvic::search_with_polyhedra() {
   LinearSearch& search = *linear_search_;
   search.search();
 
+  exactly_one_.translate([&](const GBdd& f) { return search.translate_linear(f); });
+
   work_conditions_.assign(nb_conditions_, GBdd());
   for (int k = 1; k <= nb_conditions_; k++) work_conditions_[k - 1] = search.working_condition(k);
 

@@ -14,8 +14,6 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (settings.counter_model_file()) check_counter_model_file(settings.ec_file(), settings.counter_model_file());
-    if (const char* option = settings.unsupported_option())
-      fatal_error("bad command : option '%s' is not available in this version", option);
     Selvic model(load_program(settings.ec_file(), settings), settings);
     // The trace modes that print the model's tables and stop, or go on.
     TraceMode trace = settings.trace_mode();

@@ -32,7 +32,7 @@ Verdict run_method(Selvic& model);
 // The BDD memory in verbose mode, then the verdict line on standard error.
 void report_verdict(Verdict verdict);
 
-// The debug tables of "-debug": the linear variables and every condition
+// The debug tables of "-dbg": the linear variables and every condition
 // with its BDD.
 void print_linear_tables(Selvic& model);
 

@@ -64,7 +64,7 @@ GBdd forall_conditions(const SymbolicModel& model, const GBdd& f) {
 }
 
 GBdd causal_assertion(const SymbolicModel& model, const GBdd& assertion, int steps) {
-  GBdd c = assertion;
+  GBdd c = feasible_part(model, assertion);
   PrecondComputer pre(model.substitution, model.nb_vars);
   GBdd previous;
   for (int i = 0;;) {
@@ -78,6 +78,6 @@ GBdd causal_assertion(const SymbolicModel& model, const GBdd& assertion, int ste
     // The states that still have a legal input.
     GBdd e = project_conditions(model, c);
     if (GBdd::bdd_and(model.initial, e) != model.initial) return GBdd::undefined();
-    c = GBdd::bdd_and(c, pre(e));
+    c = feasible_part(model, GBdd::bdd_and(c, pre(e)));
   }
 }

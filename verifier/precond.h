@@ -2,6 +2,8 @@
 // part of its assertion.
 #pragma once
 
+#include <functional>
+
 #include "bdd/gbdd.h"
 
 // The precondition of a set of states: the pairs (state, input valuation)
@@ -40,7 +42,14 @@ struct SymbolicModel {
   const GBdd* substitution = nullptr;  // see PrecondComputer
   GBdd initial;                        // the initial-state cube
   GBdd condition_cube;                 // conjunction of every condition variable
+  // Removes from a set of pairs the combinations of linear literals that no
+  // input satisfies (null: every combination can hold). What it keeps of a
+  // set is empty only when the set holds no satisfiable pair.
+  std::function<GBdd(const GBdd&)> feasible;
 };
+
+// f without its infeasible combinations of linear literals.
+inline GBdd feasible_part(const SymbolicModel& model, const GBdd& f) { return model.feasible ? model.feasible(f) : f; }
 
 // Quantification of every condition variable: from the first condition
 // variable on when they all follow the state variables, else over the cube.

@@ -81,6 +81,7 @@ class Selvic : public AutoCtrParam {
   // The state variables in the cone of influence of the property and the
   // assertions (bit k: state variable k).
   const BitSet& used_statevars() const { return used_statevars_; }
+  const BitSet& used_conditions() const { return used_conditions_; }
 
   // The automaton's view.
   int nb_statevars() override { return nb_statevars_; }

@@ -133,9 +133,3 @@ void selvicArgs::on_file(ArgsMng* m, int) {
   if (a->ec_file_ != nullptr) fatal_error("bad command : two input file names ? ('%s' and '%s')", a->ec_file_, w);
   a->ec_file_ = w;
 }
-
-const char* selvicArgs::unsupported_option() const {
-  // A diagnosis does not yet name the linear conditions of the polyhedra search.
-  if (diagnosis_ && polyhedra_) return counter_model_file_ ? "-pavlunediag" : "-diag";
-  return nullptr;
-}

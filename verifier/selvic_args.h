@@ -15,9 +15,6 @@ class selvicArgs : public ArgsMng {
 
   // The usage text on standard error.
   void print_usage() const;
-  // The option word of the first setting that this build cannot run yet, or
-  // null when everything asked for is available.
-  const char* unsupported_option() const;
 
   const char* ec_file() const { return ec_file_; }
   bool no_minimisation() const { return no_minimisation_; }

@@ -33,6 +33,7 @@ SymbolicModel symbolic_model(Selvic& model, DataAutoCtr& automaton) {
   m.substitution = automaton.substitution();
   m.initial = model.initial_bdd();
   m.condition_cube = model.condition_cube();
+  if (model.checks_feasibility()) m.feasible = [&model](const GBdd& f) { return model.linear_restrict(f); };
   return m;
 }
 
@@ -91,7 +92,7 @@ GBdd SymbolicMethods::reachable_states() {
   const GBdd& a = automaton_->assertion();
   GBdd reach = model_.initial;
   GBdd seen = GBdd::bdd_false();
-  GBdd frontier = GBdd::bdd_and(model_.initial, a);
+  GBdd frontier = feasible(GBdd::bdd_and(model_.initial, a));
   for (int step = 1; frontier != GBdd::bdd_false(); step++) {
     automaton_->set_message("computing states space %d  ", step);
     if (keep_frontiers) frontiers.insert(frontiers.begin(), GBdd::bdd_and(frontier, !seen));
@@ -101,7 +102,7 @@ GBdd SymbolicMethods::reachable_states() {
     if (size > 1000) dump_frontier(frontier, step);
     GBdd next = automaton_->image(frontier);
     reach = GBdd::bdd_or(reach, next);
-    frontier = GBdd::bdd_and(next, a);
+    frontier = feasible(GBdd::bdd_and(next, a));
     if (seen == GBdd::bdd_true())
       frontier = GBdd::bdd_false();
     else
@@ -137,7 +138,7 @@ int SymbolicMethods::forward_method() {
   verbose_printf("==> SYMBOLIC FORWARD VERIFICATION OF THE INVARIANT\n");
   const GBdd a = automaton_->assertion();
   const GBdd reach = reachable_states();
-  GBdd legal = GBdd::bdd_and(reach, a);
+  GBdd legal = feasible(GBdd::bdd_and(reach, a));
   // An initial state without legal input leaves nothing to verify.
   if (legal == GBdd::bdd_false()) stop_with("\nINCONSISTANT ASSERTIONS\n");
   // The reachable states without any legal input.
@@ -148,6 +149,7 @@ int SymbolicMethods::forward_method() {
   int verdict = 1;
   for (const GBdd& invariant : *invariants_) {
     if (restrict_to(invariant, legal) == GBdd::bdd_true()) continue;
+    if (model_.feasible && feasible(GBdd::bdd_and(legal, !invariant)) == GBdd::bdd_false()) continue;
     verdict = 0;
     if (forward_failure) {
       forward_failure(legal, !invariant);
@@ -168,7 +170,7 @@ int SymbolicMethods::backward_method(bool causal) {
   GBdd all = GBdd::bdd_true();
   for (const GBdd& invariant : *invariants_) all = GBdd::bdd_and(all, invariant);
   // The states from which a legal input violates an invariant.
-  GBdd bad = project_conditions(GBdd::bdd_and(a, !all));
+  GBdd bad = project_conditions(feasible(GBdd::bdd_and(a, !all)));
   GBdd seen = GBdd::bdd_false();
   const bool verbose = verbose_level() > 0;
   char text[96] = "";
@@ -181,7 +183,7 @@ int SymbolicMethods::backward_method(bool causal) {
     seen = GBdd::bdd_or(seen, bad);
     if (GBdd::test_impl(model_.initial, bad)) return 0;
     GBdd q = precondition(bad, verbose ? text : nullptr);
-    q = GBdd::bdd_and(q, a);
+    q = feasible(GBdd::bdd_and(q, a));
     bad = project_conditions(q);
     bad = restrict_to(bad, !seen);
   }

@@ -38,6 +38,7 @@ class SymbolicMethods {
   GBdd project_conditions(const GBdd& f) const { return ::project_conditions(model_, f); }
   GBdd forall_conditions(const GBdd& f) const { return ::forall_conditions(model_, f); }
   GBdd causal_assertion(const GBdd& assertion, int steps) const { return ::causal_assertion(model_, assertion, steps); }
+  GBdd feasible(const GBdd& f) const { return feasible_part(model_, f); }
   // Replaces the automaton's assertion by its causal assertion; 0 when that
   // is undefined (the assertion is then left as it was).
   int make_assertion_causal();

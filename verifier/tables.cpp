@@ -52,8 +52,8 @@ void print_bdd_order(Selvic& model) {
 
 // Every BDD of the model, as the methods see them; without linear conditions
 // no condition is unused and there is no linear variable beyond epsilon.
-// The conditions that the linear search took over (outside the used set, or
-// linear) are marked "(UNUSED)".
+// The conditions that the linear search took over are marked "(UNUSED)":
+// those outside the used set have no BDD, the linear ones show theirs.
 void print_tables(Selvic& model) {
   PNetInterface* program = model.program();
   for (int i = 0; i < model.nb_statevars(); i++) {
@@ -69,6 +69,7 @@ void print_tables(Selvic& model) {
     std::printf("CONDITION %d (BDD ARG %d) :\n", i, model.condition_var(i + 1));
     if (search && search->condition_flag(i + 1)) {
       std::printf("(UNUSED)\n");
+      if (!model.used_conditions().contains(i + 1)) continue;
     } else {
       std::printf("Expression = ");
       program->print_exp(program->cond(i));

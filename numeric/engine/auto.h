@@ -11,6 +11,7 @@
 #include "numeric/containers/setlist.h"
 #include "numeric/dd/dd.h"
 #include "numeric/engine/seq.h"
+#include "numeric/failure.h"
 #include "numeric/model/abstract_values.h"
 #include "numeric/polyhedra/matrix.h"
 
@@ -43,7 +44,9 @@ using Arc = std::shared_ptr<ArcLabel>;
 using Automaton = Graph<int, Location, Arc>;
 
 // Thrown when an arc carries no behaviour and must not be in the automaton.
-struct Empty {};
+struct Empty : Control {
+  Empty() : Control("Auto.Arc.Empty") {}
+};
 
 enum class Direction { forward, backward, both };
 
@@ -74,6 +77,8 @@ int next_location();
 void reset_locations();
 // Processor seconds spent in making and refining arcs.
 extern double arc_time;
+// Processor seconds (user plus system) used by the process so far.
+double processor_time();
 
 void print(fmt::Formatter& f, const Automaton& a);
 // Fails with a division by zero on an automaton without locations or arcs.

@@ -191,7 +191,8 @@ std::optional<int> parse(Settings& s, const std::vector<std::string>& words, std
        "(d|p|f<n>|r<n>): widening method\n\td: dynamic set of widening points\n\tp: widening operator parametrized "
        "by constraints\n\tf<n>, 0<=n<=2:widening first with 0=none, 1=arc, 2=branche\n\tr<n>: performs <n> "
        "descendant iterations after fixpoint (default 1)"},
-      {"-widening_freq", number(&Settings::widening_freq), "<n>\t: frequency of widening application (default 1)"},
+      {"-widening_freq", IntHandler([&s](int n) { s.widening_freq = n < 1 ? 1 : n; }),
+       "<n>\t: frequency of widening application (default 1)"},
       {"-widening_limit", number(&Settings::widening_limit),
        "<n>\n\t: number of constraints over which partial widening is not applied any more"},
       {"-div", letters(parse_div),

@@ -7,7 +7,8 @@
 set -u
 selvic=$1 ref=$2 work=$3 count=$4
 rm -rf "$work" && mkdir -p "$work" || exit 2
-option_sets=("-poly" "-poly -global" "-poly -merge -split" "-poly -noopt" "-poly -global -split")
+option_sets=("-poly" "-poly -global" "-poly -merge -split" "-poly -noopt" "-poly -global -split"
+             "-poly -forward" "-poly -backward -causal" "-poly -forward -diag -split" "-poly -forward -causal")
 false_programs=0 proved=0 failed=0
 for seed in $(seq 1 "$count"); do
   f="$work/random_$seed.ec"

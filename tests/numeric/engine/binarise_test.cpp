@@ -2,6 +2,7 @@
 // with two Boolean state variables, a Boolean input and two state
 // constraints.
 #include <optional>
+#include <random>
 
 #include <iostream>
 
@@ -207,6 +208,60 @@ TEST_F(Binarise, TwoFormulas) {
   const Outcome o = run([&] { H::binarise_formules(region, fa, fr); });
   EXPECT_EQ(cond_text(o), "none");
   EXPECT_EQ(o.out, warning("2", region, fa) + warning("N", region, fa) + "WARNING N in binarise_formules\n");
+}
+
+// Whatever the formula, the region and the settings, a raised condition cuts
+// the region, and it is built from the variables of the formulas.
+TEST_F(Binarise, RaisedConditionsCutTheRegion) {
+  const std::vector<Bdd::t> atoms = {c("b"), c("c"), c("i"), c("x >= 3"), c("y >= 3")};
+  const std::vector<const char*> regions = {
+      "true", "b", "not b and c", "x >= 0 and x <= 5", "x >= 4", "b and x <= 2", "c and y >= 0 and y <= 5 and x >= 3"};
+  std::mt19937 random(7);
+  auto formula = [&](auto& self, int depth) -> Bdd::t {
+    const Bdd::t a = atoms[random() % atoms.size()];
+    if (depth == 0) return random() % 2 ? a : Bdd::dnot(a);
+    const Bdd::t l = self(self, depth - 1), r = self(self, depth - 1);
+    switch (random() % 3) {
+      case 0:
+        return Bdd::dand(l, r);
+      case 1:
+        return Bdd::dor(l, r);
+      default:
+        return Bdd::dnot(Bdd::dand(l, Bdd::dnot(r)));
+    }
+  };
+  auto cuts = [](const Etat& d, const Bdd::t& f) {
+    const Bdd::Inspect top = Bdd::bddinspect(f);
+    const bool literal = !top.is_bool && Dd::is_cst(top.dthen) && Dd::is_cst(top.delse);
+    if (literal && top.index < seuil) return Etat::etat_versus_cond(d, NumCond{top.index, true}) == Etat::both_sides;
+    return Etat::etat_versus_cond(d, BoolCond{f}) == Etat::both_sides;
+  };
+  int raised = 0, tried = 0;
+  for (const char* letters : {"", "a", "b", "n", "abn"}) {
+    settings = Settings{};
+    option::parse_div(settings, letters);
+    for (const char* region : regions) {
+      const Etat r = d(region);
+      for (int k = 0; k < 40; ++k) {
+        const Bdd::t fa = formula(formula, 1 + k % 3), fr = formula(formula, 1 + k % 2);
+        if (Dd::is_cst(fa) || Dd::is_cst(fr)) continue;
+        const Bdd::t support = Bdd::dand(Dd::support(fa), Dd::support(fr));
+        for (bool both : {false, true}) {
+          ++tried;
+          const Outcome o = run([&] { both ? H::binarise_formules(r, fa, fr) : H::binarise_formule(r, fa); });
+          if (!o.cond) continue;
+          ++raised;
+          SCOPED_TRACE(bdd(fa) + " / " + bdd(fr) + " in " + region + " -div " + letters);
+          EXPECT_TRUE(cuts(r, *o.cond)) << bdd(*o.cond);
+          EXPECT_TRUE(Bdd::is_leq(support, Dd::support(*o.cond))) << bdd(*o.cond);
+          EXPECT_EQ(o.out, "");
+        }
+      }
+    }
+  }
+  // Both outcomes occur.
+  EXPECT_GT(raised, tried / 4);
+  EXPECT_LT(raised, tried);
 }
 
 TEST_F(Binarise, ConstantFormulasAreRejected) {

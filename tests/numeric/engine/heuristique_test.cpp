@@ -171,6 +171,14 @@ TEST_F(Heuristics, FormulasOfASelfLoop) {
   EXPECT_FALSE(f5.avant || f5.arriere);
   const H::FormulaPair f6 = H::formules_boucle(g, 6);
   EXPECT_FALSE(f6.avant || f6.arriere);
+
+  // The forward formula is simplified by the refinement mode: by the
+  // location's value with "-simpl" r2, which decides x >= 3 here.
+  location(7, "x >= 4", "true");
+  arc(7, 7, "x >= 3 and b", "false");
+  EXPECT_EQ(bdd(*H::formules_boucle(g, 7).avant), bdd(c("x >= 3 and b")));
+  option::parse_simpl(settings, "r2");
+  EXPECT_EQ(bdd(*H::formules_boucle(g, 7).avant), bdd(c("b")));
 }
 
 // 0 -> 1 <-> 2 -> 3, 0 initial and 3 final: the order [0; [1; 2]; 3].

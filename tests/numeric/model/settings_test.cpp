@@ -122,6 +122,8 @@ TEST(Settings, IntegerOptions) {
   };
   const Case cases[] = {
       {"-widening_freq 3", &Settings::widening_freq, 3},
+      {"-widening_freq 0", &Settings::widening_freq, 1},
+      {"-widening_freq -4", &Settings::widening_freq, 1},
       {"-widening_limit 0", &Settings::widening_limit, 0},
       {"-seq_baction 12", &Settings::seq_baction, 12},
       {"-seq_level 4", &Settings::seq_level, 4},

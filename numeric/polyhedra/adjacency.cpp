@@ -1,5 +1,7 @@
 #include "numeric/polyhedra/adjacency.h"
 
+#include <algorithm>
+
 namespace numeric::polyhedra {
 
 namespace {
@@ -39,6 +41,20 @@ void SaturationColumns::build(const satmat_t& S, int first, int last, int k) {
   rays_.resize(start_[k]);
   next_.assign(start_.begin(), start_.end() - 1);
   for (int r = first; r < last; ++r) each_clear(S.p[r], k, [&](int c) { rays_[next_[c]++] = r; });
+  from_ = -1;
+}
+
+void SaturationColumns::count_common(const word_t* s, int from, int* common) {
+  if (from != from_) {
+    for (int c = 0; c < k_; ++c)
+      next_[c] = static_cast<int>(std::lower_bound(rays_.begin() + start_[c], rays_.begin() + start_[c + 1], from) -
+                                  rays_.begin());
+    from_ = from;
+  }
+  std::fill(common, common + (last_ - from), 0);
+  each_clear(s, k_, [&](int c) {
+    for (int i = next_[c]; i < start_[c + 1]; ++i) ++common[rays_[i] - from];
+  });
 }
 
 bool SaturationColumns::saturates_all(const word_t* row, const word_t* U) const {

@@ -18,6 +18,9 @@ class SaturationColumns {
   // their saturation rows over the words holding bits 0 .. k-1. The ray witness, when
   // it is one of them, is tried first, and it is set to the ray found.
   bool other_ray_saturates(const word_t* U, int a, int b, int& witness);
+  // For every ray o of from .. last-1: common[o - from] = the number of constraints
+  // below k that o and the saturation row s both saturate.
+  void count_common(const word_t* s, int from, int* common);
 
  private:
   // Whether the saturation row saturates every constraint below k that U leaves clear.
@@ -27,7 +30,9 @@ class SaturationColumns {
   int first_ = 0, last_ = 0, k_ = 0;
   std::vector<int> start_;  // the rays saturating constraint c are rays_[start_[c] .. start_[c+1]-1]
   std::vector<int> rays_;   // increasing within each constraint
-  std::vector<int> next_;   // where the next ray of each constraint goes, while building
+  std::vector<int> next_;   // where the next ray of each constraint goes, while building; then
+                            // where the rays from count_common's from on start
+  int from_ = -1;           // the ray next_ holds the starts of
 };
 
 }  // namespace numeric::polyhedra

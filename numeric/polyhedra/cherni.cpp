@@ -13,7 +13,8 @@ const char* const kCreation =
     "poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
     "veltra_maxcolumns-veltra_dec\n";
 const char* const kTableSpace = "? chernikova: out of table space\n";
-// Above this many rays, the adjacency test intersects saturation columns; below it,
+// Above this many rays, the common-constraint counts and the adjacency test work on
+// saturation columns (a ray saturates few of the processed constraints); below it,
 // scanning the rays' own rows is cheaper.
 constexpr int kColumnsFrom = 2048;
 
@@ -32,37 +33,71 @@ inline int count_ones(const word_t* row, const bitindex_t& k) {
   return ones + __builtin_popcountll(row[k.word] & prefix_mask(k.index, k.word));
 }
 
+// The saturation words 0 .. K-1 of the rays first .. last-1, packed one ray after
+// the other, so that the tests over all rays of a step read memory in order.
+void pack_rows(const satmat_t& S, int first, int last, int K, std::vector<word_t>& packed) {
+  const size_t size = static_cast<size_t>(last - first) * K;
+  if (packed.size() < size) packed.resize(size);
+  word_t* d = packed.data();
+  for (int o = first; o < last; ++o, d += K) std::copy_n(S.p[o], K, d);
+}
+
+// Words of a packed row outside U, for K words (K = 0: kw + 1 words, given at run time).
+template <int K>
+inline word_t outside(const word_t* d, const word_t* notU, int kw1) {
+  const int words = K ? K : kw1;
+  word_t x = 0;
+  for (int w = 0; w < words; ++w) x |= d[w] & notU[w];
+  return x;
+}
+
 // The adjacency test ray by ray: whether a ray of first .. last-1 other than a and b
-// has no bit outside U in the words 0 .. kw. The ray found last is tried first: one
-// ray often makes a positive ray non-adjacent to many negative ones.
-bool other_ray_saturates_by_rows(const satmat_t& S, int first, int last, const word_t* U, int kw, int a, int b,
+// has no bit outside U (notU its complement) in the words 0 .. kw. D holds the packed rows of these rays.
+// The ray found last is tried first: one ray often makes a positive ray non-adjacent
+// to many negative ones. Rays are tested eight at a time, the rare block holding a
+// candidate again one by one.
+template <int K>
+bool other_ray_saturates_by_rows(const word_t* D, int first, int last, const word_t* notU, int kw, int a, int b,
                                  int& witness) {
-  auto inside = [&](int o) {
-    const word_t* So = S.p[o];
-    for (int w = 0; w <= kw; ++w)
-      if (So[w] & ~U[w]) return false;
-    return o != a && o != b;
-  };
-  if (witness >= first && witness < last && inside(witness)) return true;
-  if (kw == 0) {
-    const word_t u = ~U[0];
-    for (int o = first; o < last; ++o)
-      if ((S.p[o][0] & u) == 0 && o != a && o != b) {
-        witness = o;
+  const int kw1 = kw + 1;
+  auto row = [&](int o) { return D + static_cast<size_t>(o - first) * kw1; };
+  if (witness >= first && witness < last && witness != a && witness != b && outside<K>(row(witness), notU, kw1) == 0)
+    return true;
+  constexpr int kBlock = 8;
+  int o = first;
+  for (; o + kBlock <= last; o += kBlock) {
+    const word_t* d = row(o);
+    bool any = false;
+    for (int t = 0; t < kBlock; ++t) any |= outside<K>(d + t * kw1, notU, kw1) == 0;
+    if (!any) continue;
+    for (int t = 0; t < kBlock; ++t)
+      if (o + t != a && o + t != b && outside<K>(d + t * kw1, notU, kw1) == 0) {
+        witness = o + t;
         return true;
       }
-    return false;
   }
-  for (int o = first; o < last; ++o) {
-    const word_t* So = S.p[o];
-    int w = 0;
-    while (w <= kw && (So[w] & ~U[w]) == 0) ++w;
-    if (w > kw && o != a && o != b) {
+  for (; o < last; ++o)
+    if (o != a && o != b && outside<K>(row(o), notU, kw1) == 0) {
       witness = o;
       return true;
     }
-  }
   return false;
+}
+
+// The number of processed constraints (the bits below k) that ray j and each
+// negative ray of s .. N-1 both saturate, into common[neg - s]. D holds the packed
+// rows of the rays from first on.
+template <int K>
+void count_common(const word_t* D, int first, int j, int s, int N, int kw, word_t last, int k, int* common) {
+  const int kw1 = kw + 1;
+  const word_t* sj = D + static_cast<size_t>(j - first) * kw1;
+  const word_t sj_last = sj[kw] & last;
+  const word_t* d = D + static_cast<size_t>(s - first) * kw1;
+  for (int neg = s; neg < N; ++neg, d += kw1) {
+    int ones = __builtin_popcountll(sj_last | (d[kw] & last));
+    for (int w = 0; w < (K ? K - 1 : kw); ++w) ones += __builtin_popcountll(sj[w] | d[w]);
+    common[neg - s] = k - ones;
+  }
 }
 
 void negate_row(Coeff* q, int n) {
@@ -104,10 +139,13 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
   const int W = S.words();
   WorkAreas& wa = work();
   if (static_cast<int>(wa.combo.size()) < W) wa.combo.resize(W);
+  if (wa.complement.size() < wa.combo.size()) wa.complement.resize(wa.combo.size());
   word_t* U = wa.combo.data();
+  word_t* notU = wa.complement.data();
   SaturationColumns& columns = *wa.columns;
   std::vector<int>& saturated = wa.saturated;
   if (static_cast<int>(saturated.size()) < R.maxrows) saturated.resize(R.maxrows);
+  std::vector<int>& common = wa.common;
   int nbrows = R.nbrows;
   bitindex_t k = bitindex_init(start);
   while (k.index < A.nbrows) {
@@ -175,38 +213,75 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
 
     // New rays from the adjacent pairs of a positive and a negative ray. A ray
     // saturating fewer processed constraints than a pair needs in common pairs with
-    // none. With many rays the adjacency test works on saturation columns, built at
-    // the first pair that passes the count.
+    // none.
     const int need = n - 3 - nbline;
     const int kw = k.word;
     const word_t last = prefix_mask(k.index, kw);
     for (int r = z; r < N; ++r) saturated[r] = k.index - count_ones(S.p[r], k);
     const bool column_test = N - nbline > kColumnsFrom;
-    bool columns_built = false;
     int created = N;
-    for (int j = z; j < s; ++j) {
+    const word_t* D = nullptr;
+    const bool pairs = z < s && s < N;
+    if (pairs) {
+      if (static_cast<int>(common.size()) < N - s) common.resize(N - s);
+      if (column_test) {
+        columns.build(S, nbline, N, k.index);
+      } else {
+        pack_rows(S, nbline, N, kw + 1, wa.packed);
+        D = wa.packed.data();
+      }
+    }
+    for (int j = z; pairs && j < s; ++j) {
       if (saturated[j] < need) continue;
       const word_t* Sj = S.p[j];
       int witness = -1;
-      for (int neg = s; neg < N; ++neg) {
-        if (saturated[neg] < need) continue;
-        const word_t* Si = S.p[neg];
-        int ones = 0;
-        for (int w = 0; w < kw; ++w) {
-          U[w] = Sj[w] | Si[w];
-          ones += __builtin_popcountll(U[w]);
+      if (column_test)
+        columns.count_common(Sj, s, common.data());
+      else
+        switch (kw) {
+          case 0:
+            count_common<1>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            break;
+          case 1:
+            count_common<2>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            break;
+          case 2:
+            count_common<3>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            break;
+          case 3:
+            count_common<4>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            break;
+          default:
+            count_common<0>(D, nbline, j, s, N, kw, last, k.index, common.data());
         }
-        U[kw] = Sj[kw] | Si[kw];
-        ones += __builtin_popcountll(U[kw] & last);
-        if (k.index - ones < need) continue;
+      for (int neg = s; neg < N; ++neg) {
+        if (saturated[neg] < need || common[neg - s] < need) continue;
+        const word_t* Si = S.p[neg];
+        for (int w = 0; w <= kw; ++w) {
+          U[w] = Sj[w] | Si[w];
+          notU[w] = ~U[w];
+        }
         if (!column_test) {
-          if (other_ray_saturates_by_rows(S, nbline, N, U, kw, neg, j, witness)) continue;
-        } else {
-          if (!columns_built) {
-            columns.build(S, nbline, N, k.index);
-            columns_built = true;
+          bool other = false;
+          switch (kw) {
+            case 0:
+              other = other_ray_saturates_by_rows<1>(D, nbline, N, notU, kw, neg, j, witness);
+              break;
+            case 1:
+              other = other_ray_saturates_by_rows<2>(D, nbline, N, notU, kw, neg, j, witness);
+              break;
+            case 2:
+              other = other_ray_saturates_by_rows<3>(D, nbline, N, notU, kw, neg, j, witness);
+              break;
+            case 3:
+              other = other_ray_saturates_by_rows<4>(D, nbline, N, notU, kw, neg, j, witness);
+              break;
+            default:
+              other = other_ray_saturates_by_rows<0>(D, nbline, N, notU, kw, neg, j, witness);
           }
-          if (columns.other_ray_saturates(U, neg, j, witness)) continue;
+          if (other) continue;
+        } else if (columns.other_ray_saturates(U, neg, j, witness)) {
+          continue;
         }
         if (created == R.maxrows || created == static_cast<int>(S.p.size())) poly_exit(1, kTableSpace);
         vector_combine(R.p[neg], R.p[j], R.p[created], 0, n);

@@ -69,20 +69,23 @@ class SaturationColumns;
 // from one operation to the next except the shape of the one-row view. The gcd of a
 // row is accumulated in one coefficient, so no copy of the row is needed.
 struct WorkAreas {
-  Scratch tmp[5];                    // gcd, combination and expression arithmetic
-  Scratch expr[2];                   // rational factor of an expression scaling
-  std::vector<mpz_ptr> row_ptrs;     // in-place merge of sorted rows
-  matrix_t* rays = nullptr;          // conversion ray matrix
-  satmat_t* sat = nullptr;           // conversion saturation matrix
-  std::vector<std::uint64_t> combo;  // union of two saturation rows
-  std::vector<int> pivots;           // pivot columns of the Gaussian elimination
-  std::vector<Scratch> assign;       // inverted expression of an assignment
+  Scratch tmp[5];                         // gcd, combination and expression arithmetic
+  Scratch expr[2];                        // rational factor of an expression scaling
+  std::vector<mpz_ptr> row_ptrs;          // in-place merge of sorted rows
+  matrix_t* rays = nullptr;               // conversion ray matrix
+  satmat_t* sat = nullptr;                // conversion saturation matrix
+  std::vector<std::uint64_t> combo;       // union of two saturation rows
+  std::vector<std::uint64_t> complement;  // its complement
+  std::vector<int> pivots;                // pivot columns of the Gaussian elimination
+  std::vector<Scratch> assign;            // inverted expression of an assignment
   std::vector<std::uint64_t> widening;
   matrix_t* one_row = nullptr;           // a view passing one vector as a matrix
   Scratch extra[4];                      // row transforms and scalar products
   std::vector<__int128> wide;            // fast-path rows of small coefficients
   SaturationColumns* columns = nullptr;  // the conversion's adjacency test
   std::vector<int> saturated;            // constraints each ray saturates, in a conversion step
+  std::vector<std::uint64_t> packed;     // the rays' saturation words of a conversion step, packed
+  std::vector<int> common;               // constraints a positive ray and each negative one both saturate
 
   WorkAreas(int maxrows, int maxcolumns);
   ~WorkAreas();

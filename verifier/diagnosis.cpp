@@ -66,7 +66,7 @@ void name_variables(PNetInterface* program, FreshNames& names, int nb_bdd_vars, 
       std::fprintf(stream, "LOCAL VARIABLE %s IS\n", name.c_str());
       {
         PtyStream text(stream, 80);
-        c->print(&text, program->symbol_table());
+        c->Iprint(&text, program->symbol_table(), new_mark());
         text.flush();
       }
       std::fprintf(stream, "\n");

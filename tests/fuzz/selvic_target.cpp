@@ -115,9 +115,6 @@ void sanitizer_death() {
   int code;
   try {
     selvicArgs settings(int(args.size()) - 1, const_cast<char**>(args.data()));
-    // What selvic's main refuses is not run.
-    if (const char* option = settings.unsupported_option())
-      fatal_error("bad command : option '%s' is not available in this version", option);
     Selvic model(load_program(settings.ec_file(), settings), settings);
     Verdict verdict = run_method(model);
     report_verdict(verdict);

@@ -1,7 +1,5 @@
 #include "numeric/engine/verification.h"
 
-#include <sys/resource.h>
-
 #include <map>
 #include <vector>
 
@@ -38,13 +36,11 @@ void reordonne() {
 }
 
 // The transition under the assertion, and the Boolean next-state functions
-// read back from it (last assignment first).
+// read back from it.
 void restreint_transition() {
   Semantique::Cells& s = cells();
   s.transition = Transition::restrict(s.transition, s.assertion);
-  s.bdd_transitions.clear();
-  for (auto it = s.transition.assigns.rbegin(); it != s.transition.assigns.rend(); ++it)
-    if (it->target.is_bool && it->value.is_bool) s.bdd_transitions.emplace_back(it->target.index, it->value.diagram);
+  liste_transitions_bool();
 }
 
 void add_location(Automaton& g, int l, Auto::Location label) {
@@ -84,7 +80,7 @@ void print_divisions() {
   fmt::printf("%a@.", Auto::print, g);
   fmt::printf("%i analyses avant/arriere@.", n);
   print_divisions();
-  fmt::printf("%f secondes, dont %f secondes dans sequentialisation@.", processor_time(), Auto::arc_time);
+  fmt::printf("%f secondes, dont %f secondes dans sequentialisation@.", Auto::processor_time(), Auto::arc_time);
   throw Exit{};
 }
 
@@ -98,11 +94,11 @@ void print_divisions() {
 
 }  // namespace
 
-double processor_time() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+void liste_transitions_bool() {
+  Semantique::Cells& s = cells();
+  s.bdd_transitions.clear();
+  for (auto it = s.transition.assigns.rbegin(); it != s.transition.assigns.rend(); ++it)
+    if (it->target.is_bool && it->value.is_bool) s.bdd_transitions.emplace_back(it->target.index, it->value.diagram);
 }
 
 void debut_verification() {

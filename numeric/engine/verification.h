@@ -34,7 +34,8 @@ Auto::Automaton creation_automate(const Partition& p);
 // Analyses and divisions until the success or the failure report.
 void boucle_raffinement(Auto::Automaton& a);
 
-// Processor time of the process so far (user plus system), in seconds.
-double processor_time();
+// Rebuilds the Boolean next-state functions of the program from its
+// transition: (state variable, function) pairs, last assignment first.
+void liste_transitions_bool();
 
 }  // namespace numeric::Verification

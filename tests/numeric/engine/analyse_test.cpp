@@ -13,20 +13,6 @@ namespace A = numeric::Analyse;
 
 namespace {
 
-std::string printed(const std::function<void()>& body) {
-  fmt::flush_standard_output();
-  testing::internal::CaptureStdout();
-  try {
-    body();
-  } catch (...) {
-    fmt::flush_standard_output();
-    testing::internal::GetCapturedStdout();
-    throw;
-  }
-  fmt::flush_standard_output();
-  return testing::internal::GetCapturedStdout();
-}
-
 // An automaton over the compiled program `program`; arcs run the program's
 // transition under a guard.
 struct Builder {

@@ -5,24 +5,6 @@ using namespace engine_test;
 
 namespace {
 
-// The Boolean next-state functions of the compiled program, as the
-// verification loop lists them: in reverse order of the assignments.
-void boolean_transitions() {
-  auto& pairs = Semantique::cells.bdd_transitions;
-  pairs.clear();
-  const auto& assigns = Semantique::cells.transition.assigns;
-  for (auto it = assigns.rbegin(); it != assigns.rend(); ++it)
-    if (it->target.is_bool) pairs.emplace_back(it->target.index, it->value.diagram);
-}
-
-std::string printed(const std::function<void()>& body) {
-  fmt::flush_standard_output();
-  testing::internal::CaptureStdout();
-  body();
-  fmt::flush_standard_output();
-  return testing::internal::GetCapturedStdout();
-}
-
 TEST(BooleanAnalysis, ImagesAndPreImages) {
   struct Case {
     const char* program;

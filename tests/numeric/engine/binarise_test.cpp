@@ -18,20 +18,6 @@ const std::string kProgram =
     "state b, c : bool; x, y : int; input i : bool;"
     " transition b' = x >= 3; c' = y <= 2 or i; x' = x; y' = y;";
 
-std::string printed(const std::function<void()>& body) {
-  fmt::flush_standard_output();
-  testing::internal::CaptureStdout();
-  try {
-    body();
-  } catch (...) {
-    fmt::flush_standard_output();
-    std::cout << testing::internal::GetCapturedStdout();
-    throw;
-  }
-  fmt::flush_standard_output();
-  return testing::internal::GetCapturedStdout();
-}
-
 // The condition raised by `body`, if any, and what it printed.
 struct Outcome {
   std::optional<Bdd::t> cond;

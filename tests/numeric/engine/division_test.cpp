@@ -11,24 +11,6 @@ namespace {
 
 const std::string kProgram = "state b : bool; x : int; input i : bool; transition b' = i; x' = x + 1;";
 
-// The Boolean next-state functions, listed as the verification loop lists
-// them: in reverse order of the assignments.
-void boolean_transitions() {
-  auto& pairs = Semantique::cells.bdd_transitions;
-  pairs.clear();
-  const auto& assigns = Semantique::cells.transition.assigns;
-  for (auto it = assigns.rbegin(); it != assigns.rend(); ++it)
-    if (it->target.is_bool) pairs.emplace_back(it->target.index, it->value.diagram);
-}
-
-std::string printed(const std::function<void()>& body) {
-  fmt::flush_standard_output();
-  testing::internal::CaptureStdout();
-  body();
-  fmt::flush_standard_output();
-  return testing::internal::GetCapturedStdout();
-}
-
 // The arcs "(s,t)" named in a trace, in order.
 std::vector<std::string> arcs_named(const std::string& trace) {
   std::vector<std::string> out;

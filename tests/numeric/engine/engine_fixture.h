@@ -1,9 +1,12 @@
 #pragma once
 // Compiles a ta program into the process-wide tables as the driver does, for
 // the tests of the engine.
+#include <functional>
+#include <iostream>
 #include <string>
 
 #include "numeric/engine/engine.h"
+#include "numeric/engine/verification.h"
 #include "numeric/polyhedra/text.h"
 #include "tests/numeric/model/model_fixture.h"
 
@@ -52,5 +55,25 @@ inline std::string seq_text(const Seq::t& s, bool structure = false) {
   settings.seq_struct = structure;
   return show(Seq::print_seq, s);
 }
+
+// What `body` prints on standard output through the formatter; on an
+// exception the captured text is passed on before the exception goes on.
+inline std::string printed(const std::function<void()>& body) {
+  fmt::flush_standard_output();
+  testing::internal::CaptureStdout();
+  try {
+    body();
+  } catch (...) {
+    fmt::flush_standard_output();
+    std::cout << testing::internal::GetCapturedStdout();
+    throw;
+  }
+  fmt::flush_standard_output();
+  return testing::internal::GetCapturedStdout();
+}
+
+// The Boolean next-state functions of the compiled program, listed as the
+// verification loop lists them.
+inline void boolean_transitions() { Verification::liste_transitions_bool(); }
 
 }  // namespace engine_test

@@ -1,7 +1,7 @@
 # make demo   install what is missing, build, run selvic on the bundled examples, then trandel and tarvo
 # make check  install what is missing, build, run every test, then again under ASan/UBSan
 # make bench  build and run the benchmarks (installs BuDDy for the comparison)
-# make fuzz   build the libFuzzer targets with clang and run each FUZZ_TIME seconds (default 60),
+# make fuzz   install clang and libFuzzer, build the fuzz targets and run each FUZZ_TIME seconds (default 60),
 #             FUZZ_JOBS (default 1) at a time
 
 JOBS    ?= $(shell nproc)
@@ -59,6 +59,7 @@ bench:
 	@bash bench/run-all $(BENCHB)
 
 fuzz: deps
+	@bash tools/install-deps clang libclang-rt-14-dev
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZB) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DECTOOLS_SANITIZE=ON -DECTOOLS_FUZZ=ON > /dev/null
 	@cmake --build $(FUZZB) -j $(JOBS) --target ec_reader_fuzzer trandel_fuzzer selvic_fuzzer bdd_dump_fuzzer ta_reader_fuzzer pelmo_fuzzer

@@ -16,10 +16,10 @@ int local_rank(PNetInterface* program, int symbol, const MarkedLocals& flags) {
 }  // namespace
 
 // Depth first, operands in order, with an explicit stack. A node met again
-// under a use (top 0) marks nothing new, so it is walked only once.
-int mark_locals(PNetInterface* program, Exp* root, MarkedLocals& flags, int top) {
+// under a use (top unset) marks nothing new, so it is walked only once.
+int mark_locals(PNetInterface* program, Exp* root, MarkedLocals& flags, bool top) {
   int count = 0;
-  std::vector<std::pair<Exp*, int>> stack{{root, top}};
+  std::vector<std::pair<Exp*, bool>> stack{{root, top}};
   std::unordered_set<Exp*> seen;
   while (!stack.empty()) {
     auto [e, t] = stack.back();
@@ -29,18 +29,18 @@ int mark_locals(PNetInterface* program, Exp* root, MarkedLocals& flags, int top)
       if (rank < 0 || flags.marked(rank)) continue;
       flags.nodes[rank] = e;
       count++;
-      stack.emplace_back(e, 1);
+      stack.emplace_back(e, true);
       continue;
     }
     if (!t && !seen.insert(e).second) continue;
     if (is_leaf_op(e->op)) continue;
-    for (int i = e->arity - 1; i >= 0; i--) stack.emplace_back(e->arg(i), 0);
+    for (int i = e->arity - 1; i >= 0; i--) stack.emplace_back(e->arg(i), false);
   }
   return count;
 }
 
 void mark_locals_from_conditions(PNetInterface* program, MarkedLocals& flags) {
-  for (int i = 0; i < program->nb_conds(); i++) mark_locals(program, program->cond(i), flags, 0);
+  for (int i = 0; i < program->nb_conds(); i++) mark_locals(program, program->cond(i), flags, false);
 }
 
 int collect_extra_memories(PNetInterface* program) {
@@ -53,8 +53,8 @@ int collect_extra_memories(PNetInterface* program) {
   std::unordered_set<Exp*> seen;
   int added = 0;
   // Pre-order walk, operands in order; named nodes are uses, not walked.
-  auto walk = [&](Exp* root, int top) {
-    std::vector<std::pair<Exp*, int>> stack{{root, top}};
+  auto walk = [&](Exp* root, bool top) {
+    std::vector<std::pair<Exp*, bool>> stack{{root, top}};
     while (!stack.empty()) {
       auto [e, t] = stack.back();
       stack.pop_back();
@@ -69,12 +69,12 @@ int collect_extra_memories(PNetInterface* program) {
         continue;
       }
       if (is_leaf_op(e->op)) continue;
-      for (int i = e->arity - 1; i >= 0; i--) stack.emplace_back(e->arg(i), 0);
+      for (int i = e->arity - 1; i >= 0; i--) stack.emplace_back(e->arg(i), false);
     }
   };
   for (Exp* local : flags.nodes)
-    if (local) walk(local, 1);
-  for (int i = 0; i < program->nb_conds(); i++) walk(program->cond(i), 0);
+    if (local) walk(local, true);
+  for (int i = 0; i < program->nb_conds(); i++) walk(program->cond(i), false);
   program->set_extra_memories(extra, added);
   return added;
 }

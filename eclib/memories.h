@@ -18,7 +18,7 @@ struct MarkedLocals {
 // Marks the locals that e reads, through their definitions; a named node is
 // a use of its name unless top is set (e is then the definition itself).
 // Returns the number of locals newly marked.
-int mark_locals(PNetInterface* program, Exp* e, MarkedLocals& flags, int top);
+int mark_locals(PNetInterface* program, Exp* e, MarkedLocals& flags, bool top);
 
 // Marks the locals read by the program's conditions.
 void mark_locals_from_conditions(PNetInterface* program, MarkedLocals& flags);

@@ -352,10 +352,10 @@ void Exp::Iprint_def(PtyStream* out, const SymbolTable* symbols, int key) {
 // ---------------------------------------------------------------- EcType
 
 EcType::EcType(int name, EcType* n)
-    : number(0), constants(nullptr), nb_enums(0), tuple(0), name_sym(name), members(nullptr), next(n) {}
+    : number(0), constants(nullptr), nb_enums(0), tuple(false), name_sym(name), members(nullptr), next(n) {}
 
 EcType::EcType(ItemList* m, EcType* n)
-    : number(0), constants(nullptr), nb_enums(0), tuple(1), name_sym(0), members(m), next(n) {}
+    : number(0), constants(nullptr), nb_enums(0), tuple(true), name_sym(0), members(m), next(n) {}
 
 ListWord EcType::name() const { return tuple ? list_word(members) : static_cast<ListWord>(name_sym); }
 

@@ -172,7 +172,7 @@ class EcType {
   ItemList* constants;  // symbols of the constants declared with this type
   int nb_enums;         // enumerated constants, indexed by their index
   std::vector<class IdentInfo*> enums;
-  int tuple;          // 1 for a tuple type
+  bool tuple;         // a tuple type
   int name_sym;       // the name symbol (non-tuple types)
   ItemList* members;  // member names in order (tuple types); see name()
   EcType* next;       // next record of the Net's type list

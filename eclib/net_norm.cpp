@@ -12,7 +12,7 @@
 // is caught instead of recursing for ever.
 static Exp* const CLOCK_IN_PROGRESS = reinterpret_cast<Exp*>(static_cast<intptr_t>(1));
 
-NormNet::NormNet(SymbolTable* symbols, int mode_, int simplify_)
+NormNet::NormNet(SymbolTable* symbols, int mode_, bool simplify_)
     : Net(symbols), mode(mode_), builder(this), simplify(simplify_) {}
 
 // ---------------------------------------------------------------------------

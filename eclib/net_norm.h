@@ -29,7 +29,7 @@ class NormNet : public Net {
   std::vector<Exp*> clocked_defs;     // the same, as IF_n(clock, definition, bottom) off the base clock
   std::vector<Exp*> nodes;            // normalised nodes in creation order (the newest last)
   int node_count = 0;                 // nodes created
-  int simplify;                       // 1 = simplify Boolean operators while creating nodes
+  bool simplify;                      // simplify Boolean operators while creating nodes
   int request_count = 0;              // creations asked for
   std::vector<ClassCell*> classes;    // index 1..class_count: the class lists
   std::deque<ClassCell> class_cells;  // the cells of every class list
@@ -40,7 +40,7 @@ class NormNet : public Net {
   // cross-checks.
   bool plain_refinement = false;
 
-  NormNet(SymbolTable* symbols, int mode, int simplify);
+  NormNet(SymbolTable* symbols, int mode, bool simplify);
 
   // The whole pass: normalise every output, local and assertion, then
   // minimise (or not, in mode 3) and build the final nodes.

@@ -1,6 +1,6 @@
 #include "eclib/netsemantic.h"
 
-NetSemantic::NetSemantic(NetCtr* b, int record_) : builder(b), net(b->owner), record(record_) {}
+NetSemantic::NetSemantic(NetCtr* b, bool record_) : builder(b), net(b->owner), record(record_) {}
 
 Exp* NetSemantic::apply(Exp* e) {
   Exp* r = rewrite(e);

@@ -13,9 +13,9 @@ class NetSemantic {
   NetCtr* builder;
   Net* net;                           // the builder's owner
   CountedList* equalities = nullptr;  // EQUAL_n(result, node) of each changing rewrite, newest first
-  int record;                         // 1 = record the equalities
+  bool record;                        // record the equalities
 
-  NetSemantic(NetCtr* builder, int record);
+  NetSemantic(NetCtr* builder, bool record);
   NetSemantic(const NetSemantic&) = delete;
   NetSemantic& operator=(const NetSemantic&) = delete;
   virtual ~NetSemantic() = default;

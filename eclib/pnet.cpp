@@ -17,7 +17,7 @@ PNetInterface::PNetInterface(const char* file_name, const EcLoadOptions& options
 
 int PNetInterface::load(const char* file_name, const EcLoadOptions& options) {
   symbols_ = std::make_unique<SymbolTable>();
-  net_ = std::make_unique<NormNet>(symbols_.get(), options.no_minimisation ? 3 : 0, options.simplify ? 1 : 0);
+  net_ = std::make_unique<NormNet>(symbols_.get(), options.no_minimisation ? 3 : 0, options.simplify);
   EcReader reader(net_.get(), symbols_.get(), options.parser_max_depth);
   if (reader.read(file_name, options.grammar) != 0) return 1;
   net_->normalise_and_minimise();

@@ -377,20 +377,20 @@ VerifBddCtr::VerifBddCtr(Selvic* owner, NetCtr* builder, NetSemantic* semantic)
       owner_(owner),
       int2real_(owner->program()->symbol_table()->lookup("%s", "int2real")) {}
 
-int VerifBddCtr::is_argument(Exp* e) {
+bool VerifBddCtr::is_argument(Exp* e) {
   PNetInterface* p = owner_->program();
   if (owner_->building_condition && p->cond_index(e) != 0) {
     owner_->building_condition = false;
-    return 0;
+    return false;
   }
-  return p->bdd_arg_index(e);
+  return p->bdd_arg_index(e) != 0;
 }
 
-int VerifBddCtr::is_leaf(Exp* e) {
-  if (e->find_attribute(owner_->memo_key()) != nullptr) return 1;
-  if (e->op == LAST_n || e->op == PROJ_n) return 1;
-  if (e->op == CALL_n && (int2real_ == 0 || e->function_name() != int2real_)) return 1;
-  return 0;
+bool VerifBddCtr::is_leaf(Exp* e) {
+  if (e->find_attribute(owner_->memo_key()) != nullptr) return true;
+  if (e->op == LAST_n || e->op == PROJ_n) return true;
+  if (e->op == CALL_n && (int2real_ == 0 || e->function_name() != int2real_)) return true;
+  return false;
 }
 
 GBdd VerifBddCtr::argument_bdd(Exp* e) { return GBdd::ithvar(owner_->get_arg_index(e)); }

@@ -21,10 +21,10 @@ class BddConstructor {
   GBdd build(Exp* e);
 
  protected:
-  // Non-zero when e is a BDD variable.
-  virtual int is_argument(Exp*) { return 0; }
-  // Non-zero when e is translated as a whole.
-  virtual int is_leaf(Exp*) { return 0; }
+  // True when e is a BDD variable.
+  virtual bool is_argument(Exp*) { return false; }
+  // True when e is translated as a whole.
+  virtual bool is_leaf(Exp*) { return false; }
   virtual GBdd argument_bdd(Exp*) { return GBdd(); }
   virtual GBdd leaf_bdd(Exp*) { return GBdd(); }
   // Called with every translated node and its BDD.
@@ -77,8 +77,8 @@ class VerifBddCtr : public BddConstructor {
   VerifBddCtr(Selvic* owner, NetCtr* builder, NetSemantic* semantic);
 
  protected:
-  int is_argument(Exp* e) override;
-  int is_leaf(Exp* e) override;
+  bool is_argument(Exp* e) override;
+  bool is_leaf(Exp* e) override;
   GBdd argument_bdd(Exp* e) override;
   GBdd leaf_bdd(Exp* e) override;
   void record(Exp* e, const GBdd& f) override;

@@ -86,7 +86,7 @@ CounterModelWriter::CounterModelWriter(PNetInterface* program, FreshNames* names
       from_memories_(program->norm_net()->nb_locals()) {
   name_memories(program_, *names_);
   mark_locals_from_conditions(program_, from_conditions_);
-  for (int k = 0; k < program_->nb_memories(); k++) mark_locals(program_, memory_node(program_, k), from_memories_, 0);
+  for (int k = 0; k < program_->nb_memories(); k++) mark_locals(program_, memory_node(program_, k), from_memories_, false);
   dummy_names_.assign(from_conditions_.nodes.size(), "");
   int rank = 0;
   for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++)
@@ -104,7 +104,7 @@ void CounterModelWriter::print_type_of_symbol(PtyStream* out, int symbol) {
   print_type(out, program_->ident_type(symbol));
 }
 
-Exp* CounterModelWriter::rename_memories(Exp* e, int top) {
+Exp* CounterModelWriter::rename_memories(Exp* e, bool top) {
   bool named_use = e->ident != 0 && !top;
   if (!named_use && e->op == PROJ_n) {
     const TupleLocal& t = tuples_[tuple_of(e->arg(0))];
@@ -123,7 +123,7 @@ Exp* CounterModelWriter::rename_memories(Exp* e, int top) {
   }
   if (is_leaf_op(e->op)) return e;
   std::vector<Exp*> operands;
-  for (int i = 0; i < e->arity; i++) operands.push_back(rename_memories(e->arg(i), 0));
+  for (int i = 0; i < e->arity; i++) operands.push_back(rename_memories(e->arg(i), false));
   Exp* copy = program_->norm_net()->new_node(e->op, e->arity, operands.data());
   copy->extra = e->extra;
   copy->int_coefs = e->int_coefs;
@@ -140,7 +140,7 @@ int CounterModelWriter::tuple_of(Exp* e) {
   auto it = tuple_index_.find(e);
   if (it != tuple_index_.end()) return it->second;
   TupleLocal t;
-  t.definition = rename_memories(e, 0);
+  t.definition = rename_memories(e, false);
   EcType* type = program_->type(e);
   NormNet* net = program_->norm_net();
   const int n = type->tuple ? ItemList::length(type->members) : 1;
@@ -185,10 +185,10 @@ void CounterModelWriter::write_tuple_equations(PtyStream* out) {
 Exp* CounterModelWriter::next_value(Exp* memory) {
   Exp* x = memory->arg(0);
   if (x->op == IF_n && x->arity == 3 && x->arg(2) == program_->bottom_exp()) {
-    Exp* pre = rename_memories(memory, 1);
-    return program_->norm_net()->new_node(IF_n, rename_memories(x->arg(0), 0), rename_memories(x->arg(1), 0), pre);
+    Exp* pre = rename_memories(memory, true);
+    return program_->norm_net()->new_node(IF_n, rename_memories(x->arg(0), false), rename_memories(x->arg(1), false), pre);
   }
-  return rename_memories(x, 1);
+  return rename_memories(x, true);
 }
 
 void CounterModelWriter::add_linear_condition(const std::string& name, Exp* comparison) {
@@ -248,7 +248,7 @@ bool CounterModelWriter::has_dummy_locals() const {
 // IN names of the memories. Separators go only between entries, so that the
 // list is valid whichever groups are empty; an empty list gets one dummy
 // Boolean input.
-void CounterModelWriter::write_parameters(PtyStream* out, int with_memories_in) {
+void CounterModelWriter::write_parameters(PtyStream* out, bool with_memories_in) {
   bool any = false;
   auto next = [&]() {
     out->printf(any ? ";\n   " : "   ");
@@ -352,7 +352,7 @@ void CounterModelWriter::write_main_node(PtyStream* out) {
   const SymbolTable* symbols = program_->symbol_table();
   const int S = program_->nb_memories();
   out->printf("node %s_main (\n", program_->ident_name(program_->node_name()));
-  write_parameters(out, 0);
+  write_parameters(out, false);
   out->printf("\n) returns (\n");
   if (S > 0)
     write_memory_list(out, program_->out_names(), "   ", "\n");
@@ -366,13 +366,13 @@ void CounterModelWriter::write_main_node(PtyStream* out) {
   std::vector<Exp*> next_values;
   for (int k = 0; k < S; k++) {
     Exp* memory = memory_node(program_, k);
-    next_values.push_back(memory->op == INIT_n ? rename_memories(memory->arg(0), 0) : next_value(memory));
+    next_values.push_back(memory->op == INIT_n ? rename_memories(memory->arg(0), false) : next_value(memory));
   }
   bool any_local = false;
   std::vector<Exp*> local_definitions(from_memories_.nodes.size(), nullptr);
   for (size_t rank = 0; rank < local_definitions.size(); rank++)
     if (from_memories_.marked(int(rank))) {
-      local_definitions[rank] = rename_memories(from_memories_.nodes[rank], 1);
+      local_definitions[rank] = rename_memories(from_memories_.nodes[rank], true);
       any_local = true;
     }
   if (any_local || S > 0 || !tuples_.empty()) out->printf("var\n");
@@ -529,7 +529,7 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
   const int S = program_->nb_memories();
   const int j = int(scenario.size());
   out->printf("node %s_assertion (\n", program_->ident_name(program_->node_name()));
-  write_parameters(out, 1);
+  write_parameters(out, true);
   out->printf(") returns ( %s : bool );\n", relevant_.c_str());
   out->printf("var\n");
   write_memory_list(out, program_->pre_names(), "   -- Name the old inputted statevars\n   ", ";\n");
@@ -545,7 +545,7 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
       abstract.emplace_back(condition_names_[i], rename_memories(c, c->op == PROJ_n));
   }
   for (const auto& [name, comparison] : linear_)
-    abstract.emplace_back(name, spell_linear(rename_memories(comparison, 0)));
+    abstract.emplace_back(name, spell_linear(rename_memories(comparison, false)));
   for (size_t c = 0; c < abstract.size(); c++) {
     out->printf(c == 0 ? "\n   -- Name conditions\n   " : ";\n   ");
     out->printf("%s: bool", abstract[c].first.c_str());
@@ -554,7 +554,7 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
 
   std::vector<Exp*> local_definitions(from_conditions_.nodes.size(), nullptr);
   for (size_t rank = 0; rank < local_definitions.size(); rank++)
-    if (from_conditions_.marked(int(rank))) local_definitions[rank] = rename_memories(from_conditions_.nodes[rank], 1);
+    if (from_conditions_.marked(int(rank))) local_definitions[rank] = rename_memories(from_conditions_.nodes[rank], true);
   bool any_local = false;
   int rank = 0;
   for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++) {
@@ -634,7 +634,7 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
 
 void CounterModelWriter::write_oracle_node(PtyStream* out) {
   out->printf("node %s_oracle (\n", program_->ident_name(program_->node_name()));
-  write_parameters(out, 1);
+  write_parameters(out, true);
   out->printf(") returns ( %s : bool );\nlet %s = true; tel\n\n", ok_.c_str(), ok_.c_str());
 }
 

@@ -67,7 +67,7 @@ class CounterModelWriter {
 
  private:
   // A copy of e in which every memory is the leaf of its pre-state name.
-  Exp* rename_memories(Exp* e, int top);
+  Exp* rename_memories(Exp* e, bool top);
   Exp* next_value(Exp* memory);
   // e with every linear combination written as sums and products of
   // literals of its own type, so that it reads back as ec text.
@@ -82,7 +82,7 @@ class CounterModelWriter {
   Exp* literal(bool real, long long magnitude);
   void print_type(PtyStream* out, EcType* t);
   void print_type_of_symbol(PtyStream* out, int symbol);
-  void write_parameters(PtyStream* out, int with_memories_in);
+  void write_parameters(PtyStream* out, bool with_memories_in);
   void write_memory_list(PtyStream* out, const std::vector<int>& family, const char* prefix, const char* suffix);
   bool has_dummy_locals() const;
 

@@ -27,7 +27,7 @@ void Selvic::search_with_polyhedra() {
   engine.condition_of_var = var_condition_;
   engine.condition_var = condition_var_;
   engine.condition_bdds = condition_bdds_;
-  engine.unused.assign(nb_conditions_, 0);
+  engine.unused.assign(nb_conditions_, false);
   for (int k = 1; k <= nb_conditions_; k++) engine.unused[k - 1] = !used_conditions_.contains(k);
   engine.global = settings_.global();
   engine.debug = settings_.debug() != 0;

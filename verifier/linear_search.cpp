@@ -72,16 +72,16 @@ void LinearSearch::search() {
   verbose_printf("\nsearching linear constraints ...");
   memo_stamp_ = GBdd::new_stamp();
   int n = engine_.nb_conditions;
-  flags_.assign(n, 0);
+  flags_.assign(n, false);
   working_.assign(n, GBdd::undefined());
   for (int k = 1; k <= n; k++) {
     if (k - 1 < int(engine_.unused.size()) && engine_.unused[k - 1]) {
-      flags_[k - 1] = 1;
+      flags_[k - 1] = true;
       working_[k - 1] = engine_.condition_bdds[k - 1];
     }
   }
   for (int k = 1; k <= n; k++)
-    if (flags_[k - 1] == 0) linear_condition_bdd(k);
+    if (!flags_[k - 1]) linear_condition_bdd(k);
   number_and_build();
 }
 
@@ -131,7 +131,7 @@ GBdd LinearSearch::linear_condition_bdd(int k) {
     Exp* c = engine_.program->cond(k - 1);
     if (SelvicSemantic::is_comparison_op(c->op) && c->arity == 2 && engine_.semantic->is_numeric_exp(c->arg(0)) &&
         engine_.semantic->is_numeric_exp(c->arg(1))) {
-      flags_[k - 1] = 1;
+      flags_[k - 1] = true;
       GBdd t = translate_linear(engine_.condition_bdds[k - 1]);
       working_[k - 1] = t;
     } else {

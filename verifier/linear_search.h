@@ -70,7 +70,7 @@ class LinearSearch {
     std::vector<int> condition_of_var;  // by BDD variable below the linear ones: condition (1-based) or 0
     std::vector<int> condition_var;     // by condition (0-based): its BDD variable
     std::vector<GBdd> condition_bdds;   // by condition (0-based): its translation
-    std::vector<int> unused;            // by condition (0-based): 1 outside the used set
+    std::vector<bool> unused;           // by condition (0-based): outside the used set
     bool global = false;
     bool debug = false;
     int linear_key = 0;  // the attribute key of the condition numbers; 0: a fresh one
@@ -105,7 +105,8 @@ class LinearSearch {
   const ConstraintPair& positive_rows(int k) const { return positive_[k - 1]; }
   const ConstraintPair& negative_rows(int k) const { return negative_[k - 1]; }
   const std::vector<LinearClass>& classes() const { return classes_; }
-  int condition_flag(int k) const { return flags_[k - 1]; }
+  // Condition k (1-based) is outside the used set or linear.
+  bool condition_flag(int k) const { return flags_[k - 1]; }
   const GBdd& working_condition(int k) const { return working_[k - 1]; }
   const GBdd& linear_assertion() const { return linear_assertion_; }
 
@@ -151,7 +152,7 @@ class LinearSearch {
   std::vector<Exp*> variables_;
   std::vector<BitSet> variable_sets_;
   std::vector<LinearClass> classes_;
-  std::vector<int> flags_;
+  std::vector<bool> flags_;
   std::vector<GBdd> working_;
   std::vector<ConstraintPair> positive_, negative_;
   std::unique_ptr<OneConstraint> positivity_, epsilon_positive_, epsilon_below_one_;

@@ -122,7 +122,7 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
     semantic_ =
         std::make_unique<SelvicSemantic>(program_.get(), &linear_variables_, settings_.trace_mode() == TraceMode::Sem);
   else
-    semantic_ = std::make_unique<NetSemantic>(builder, 0);
+    semantic_ = std::make_unique<NetSemantic>(builder, false);
   GBdd::init_module(settings_.bdd_page_size(), reinterpret_cast<GBddDatum>(program_->true_exp()),
                     reinterpret_cast<GBddDatum>(program_->false_exp()));
 

@@ -71,7 +71,7 @@ void merge(Terms<int32_t>& t) {
 
 }  // namespace
 
-SelvicSemantic::SelvicSemantic(PNetInterface* program, LinearVariableTable* table, int record_flag)
+SelvicSemantic::SelvicSemantic(PNetInterface* program, LinearVariableTable* table, bool record_flag)
     : NetSemantic(program->netctr(), record_flag),
       program_(program),
       table_(table),

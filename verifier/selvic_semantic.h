@@ -23,8 +23,8 @@ struct LinearVariableTable {
 
 class SelvicSemantic : public NetSemantic {
  public:
-  // record: 1 to keep the equalities of the changing rewrites ("-tsem").
-  SelvicSemantic(PNetInterface* program, LinearVariableTable* table, int record);
+  // record: keep the equalities of the changing rewrites ("-tsem").
+  SelvicSemantic(PNetInterface* program, LinearVariableTable* table, bool record);
 
   Exp* rewrite(Exp* e) override;
 

@@ -87,7 +87,7 @@ TEST(NetSemantic, DefaultFolding) {
 
 TEST(NetSemantic, RecordsChangingRewritesNewestFirst) {
   Fixture t;
-  NetSemantic sem(&t.ctr, 1);
+  NetSemantic sem(&t.ctr, true);
   Exp* n1 = t.bin(PLUS_n, t.x, t.i(0));
   Exp* n2 = t.bin(GT_n, t.i(2), t.i(1));
   Exp* same = t.bin(GT_n, t.x, t.i(1));

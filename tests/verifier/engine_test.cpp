@@ -48,7 +48,7 @@ class TestCtr : public BddConstructor {
   TestCtr() : BddConstructor(&world().ctr, &world().semantic) {}
 
  protected:
-  int is_argument(Exp* e) override { return world().vars.count(e) ? 1 : 0; }
+  bool is_argument(Exp* e) override { return world().vars.count(e) != 0; }
   GBdd argument_bdd(Exp* e) override { return GBdd::ithvar(world().vars.at(e)); }
 };
 

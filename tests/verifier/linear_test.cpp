@@ -41,7 +41,7 @@ struct World {
     std::fclose(f);
     program = std::make_unique<PNetInterface>(name);
     std::remove(name);
-    semantic = std::make_unique<SelvicSemantic>(program.get(), &table, 0);
+    semantic = std::make_unique<SelvicSemantic>(program.get(), &table, false);
     ctr = program->netctr();
     x = program->input(0), y = program->input(1), z = program->input(2);
     r = program->input(3), s = program->input(4);

@@ -104,6 +104,18 @@ struct MemoEntry {
   std::uint32_t epoch;
 };
 
+// The texts of the sum-of-products printer (GBdd::set_sop_strings).
+struct SopStrings {
+  const char* true_string = "true";
+  const char* false_string = "false";
+  const char* negative_prefix = "!";
+  const char* conjunction = ".";
+  const char* disjunction = " +\n";
+  const char* positive_prefix = "";
+  const char* term_prefix = "";
+  const char* term_suffix = "";
+};
+
 // The node memory. Constant-initialised, so it is usable before main.
 struct Manager {
   Node* pages = nullptr;  // most recent page; slot 0 of a page links to the previous one
@@ -158,6 +170,7 @@ struct Manager {
   bool slot0_used = false;            // slot 0 written since the last collection
   bool slot1_used = false;            // slot 1 ever written
   void (*error_handler)() = nullptr;  // null: throw the error
+  SopStrings sop{};
 };
 
 extern constinit Manager M;

@@ -7,26 +7,33 @@
 #include <unistd.h>
 
 namespace {
-int verbose = 0;
-int pipe_flag = 0;
-const char* prog_name = " ";
+
+// The message settings of the process and the spinner's position.
+struct MessageSettings {
+  int verbose = 0;
+  bool pipe = false;
+  const char* program_name = " ";
+  int spinner_index = 0;
+  int spinner_calls = 1;
+};
+MessageSettings settings;
+
 const char spinner_chars[4] = {'|', '/', '-', '\\'};
-int spinner_index = 0;
-int spinner_calls = 1;
+
 }  // namespace
 
-void set_verbose_mode() { verbose = 1; }
-void set_pipe_mode() { pipe_flag = 1; }
-void set_program_name(const char* name) { prog_name = name; }
-const char* program_name() { return prog_name; }
-int verbose_level() { return verbose; }
+void set_verbose_mode() { settings.verbose = 1; }
+void set_pipe_mode() { settings.pipe = true; }
+void set_program_name(const char* name) { settings.program_name = name; }
+const char* program_name() { return settings.program_name; }
+int verbose_level() { return settings.verbose; }
 
 int verbose_printf(const char* format, ...) {
-  if (verbose == 0) return 0;
-  if (pipe_flag && format[0] == '\r') {
+  if (settings.verbose == 0) return 0;
+  if (settings.pipe && format[0] == '\r') {
     std::fputs(" \n^R", stderr);
     ++format;
-  } else if (pipe_flag && format[0] == '\b') {
+  } else if (settings.pipe && format[0] == '\b') {
     std::fputs("\n^B", stderr);
     ++format;
   }
@@ -35,20 +42,20 @@ int verbose_printf(const char* format, ...) {
   std::vfprintf(stderr, format, args);
   va_end(args);
   std::fflush(stderr);
-  return verbose;
+  return settings.verbose;
 }
 
 int verbose_spinner(int n) {
-  if (verbose == 0 || !isatty(fileno(stderr))) return verbose;
-  if (spinner_calls < n) {
-    ++spinner_calls;
+  if (settings.verbose == 0 || !isatty(fileno(stderr))) return settings.verbose;
+  if (settings.spinner_calls < n) {
+    ++settings.spinner_calls;
   } else {
-    spinner_calls = 0;
-    std::fprintf(stderr, "%c\b", spinner_chars[spinner_index]);
+    settings.spinner_calls = 0;
+    std::fprintf(stderr, "%c\b", spinner_chars[settings.spinner_index]);
     std::fflush(stderr);
-    spinner_index = (spinner_index + 1) % 4;
+    settings.spinner_index = (settings.spinner_index + 1) % 4;
   }
-  return verbose;
+  return settings.verbose;
 }
 
 void internal_error_v(const char* format, va_list args) {
@@ -56,11 +63,12 @@ void internal_error_v(const char* format, va_list args) {
 }
 
 void fatal_error_v(const char* format, va_list args) {
-  throw EcError(EcErrorKind::User, std::string(prog_name) + " Error :\n" + format_text_v(format, args) + "\n");
+  throw EcError(EcErrorKind::User,
+                std::string(settings.program_name) + " Error :\n" + format_text_v(format, args) + "\n");
 }
 
 void warning_message_v(const char* format, va_list args) {
-  std::fprintf(stderr, "%s Warning :\n", prog_name);
+  std::fprintf(stderr, "%s Warning :\n", settings.program_name);
   std::vfprintf(stderr, format, args);
   std::fputs("\n", stderr);
 }

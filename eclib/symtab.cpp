@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 StringHashTable::StringHashTable(int size)
-    : buckets(new StringHashEntry*[size]()),
+    : buckets(static_cast<size_t>(size), nullptr),
       size(size),
       nb_strings(0),
       occupied(0),
@@ -15,23 +17,6 @@ StringHashTable::StringHashTable(int size)
       block(nullptr),
       free_bytes(0),
       next_free(nullptr) {}
-
-StringHashTable::~StringHashTable() {
-  for (int i = 0; i < size; ++i) {
-    for (StringHashEntry* e = buckets[i]; e;) {
-      StringHashEntry* next = e->next;
-      delete e;
-      e = next;
-    }
-  }
-  delete[] buckets;
-  while (block) {
-    char* previous;
-    std::memcpy(&previous, block, sizeof previous);
-    delete[] block;
-    block = previous;
-  }
-}
 
 // The low four bits of each character: the first word takes 7 of them, every
 // later word 8; the words are summed.
@@ -63,7 +48,7 @@ const char* StringHashTable::store(const char* text, size_t len) {
   size_t need = len + 1;
   if (block == nullptr || need > static_cast<size_t>(free_bytes)) {
     size_t bytes = sizeof(char*) + need > BLOCK_SIZE ? sizeof(char*) + need : BLOCK_SIZE;
-    char* fresh = new char[bytes];
+    char* fresh = block_store_.emplace_back(std::make_unique<char[]>(bytes)).get();
     std::memcpy(fresh, &block, sizeof block);
     block = fresh;
     next_free = fresh + sizeof(char*);
@@ -83,33 +68,30 @@ StringHashEntry* StringHashTable::insert(const char* text) {
   for (StringHashEntry* e = head; e; e = e->next, ++length)
     if (std::strcmp(e->string, text) == 0) return e;
   if (length > longest_chain) longest_chain = length + 1;
-  StringHashEntry* e = new StringHashEntry{store(text, std::strlen(text)), nb_strings + 1, head};
+  StringHashEntry* e = &entries_.emplace_back(StringHashEntry{store(text, std::strlen(text)), nb_strings + 1, head});
   ++nb_strings;
   head = e;
   return e;
 }
 
 ChunkArray::ChunkArray(int chunk_size, int base)
-    : slots(new void*[chunk_size]()), chunk_size(chunk_size), next(nullptr), highest(-1), base(base) {}
+    : slots(std::make_unique<void*[]>(static_cast<size_t>(chunk_size))),
+      chunk_size(chunk_size),
+      highest(-1),
+      base(base) {}
 
 ChunkArray::~ChunkArray() {
-  delete[] slots;
   // the chain is released iteratively so that long arrays do not recurse deeply
-  ChunkArray* c = next;
-  while (c) {
-    ChunkArray* after = c->next;
-    c->next = nullptr;
-    delete c;
-    c = after;
-  }
+  std::unique_ptr<ChunkArray> c = std::move(next);
+  while (c) c = std::move(c->next);
 }
 
 void ChunkArray::set(int i, void* value) {
   ChunkArray* c = this;
   while (i >= c->chunk_size) {
-    if (!c->next) c->next = new ChunkArray(c->chunk_size, c->base + c->chunk_size);
+    if (!c->next) c->next = std::make_unique<ChunkArray>(c->chunk_size, c->base + c->chunk_size);
     i -= c->chunk_size;
-    c = c->next;
+    c = c->next.get();
   }
   c->slots[i] = value;
   if (i > c->highest) c->highest = i;
@@ -119,7 +101,7 @@ void* ChunkArray::get(int i) const {
   const ChunkArray* c = this;
   while (c && i >= c->chunk_size) {
     i -= c->chunk_size;
-    c = c->next;
+    c = c->next.get();
   }
   return c && i >= 0 ? c->slots[i] : nullptr;
 }

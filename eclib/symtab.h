@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <memory>
+#include <vector>
 
 struct StringHashEntry {
   const char* string;     // the stored copy of the text
@@ -14,8 +17,8 @@ class StringHashTable {
  public:
   static const int BLOCK_SIZE = 16384;  // texts are copied into blocks of this size
 
-  StringHashEntry** buckets;
-  int size;  // number of buckets
+  std::vector<StringHashEntry*> buckets;  // chain heads
+  int size;                               // number of buckets
   int nb_strings;
   int occupied;       // buckets holding at least one entry
   int longest_chain;  // statistics only
@@ -26,24 +29,26 @@ class StringHashTable {
   explicit StringHashTable(int size);
   StringHashTable(const StringHashTable&) = delete;
   StringHashTable& operator=(const StringHashTable&) = delete;
-  ~StringHashTable();
 
   unsigned hash(const char* text) const;
   StringHashEntry* insert(const char* text);      // the entry, created when absent
   StringHashEntry* find(const char* text) const;  // the entry or null
 
  private:
+  std::deque<StringHashEntry> entries_;               // every entry, in insertion order
+  std::vector<std::unique_ptr<char[]>> block_store_;  // every string block
+
   const char* store(const char* text, size_t len);
 };
 
 // A growable array of pointers made of chained chunks of equal size.
 class ChunkArray {
  public:
-  void** slots;
+  std::unique_ptr<void*[]> slots;
   int chunk_size;
-  ChunkArray* next;  // the next chunk, created on demand
-  int highest;       // highest index used in this chunk, -1 when none
-  int base;          // index of this chunk's first slot
+  std::unique_ptr<ChunkArray> next;  // the next chunk, created on demand
+  int highest;                       // highest index used in this chunk, -1 when none
+  int base;                          // index of this chunk's first slot
 
   explicit ChunkArray(int chunk_size, int base = 0);
   ChunkArray(const ChunkArray&) = delete;

@@ -10,8 +10,8 @@ namespace intpoly {
 WorkMatrix::WorkMatrix(int rows, int columns)
     : rows_(rows),
       columns_(columns),
-      data_(new std::int64_t[static_cast<std::size_t>(rows) * columns]),
-      row_ptr_(new std::int64_t*[rows]) {
+      data_(std::make_unique_for_overwrite<std::int64_t[]>(static_cast<std::size_t>(rows) * columns)),
+      row_ptr_(std::make_unique_for_overwrite<std::int64_t*[]>(rows)) {
   for (int i = 0; i < rows; ++i) row_ptr_[i] = data_.get() + static_cast<std::size_t>(i) * columns;
 }
 
@@ -28,12 +28,6 @@ __int128 gcd128(__int128 a, __int128 b) {
     b = r;
   }
   return a;
-}
-
-std::vector<__int128>& scratch(int n) {
-  static std::vector<__int128> s;
-  if (static_cast<int>(s.size()) < n) s.resize(n);
-  return s;
 }
 
 // Negates row[0 .. n-1] in place.
@@ -79,20 +73,21 @@ void work_row_combine(const std::int64_t* r1, const std::int64_t* r2, std::int64
   __int128 g = gcd128(r1[k], r2[k]);
   if (g == 0) g = 1;
   const __int128 f1 = r1[k] / g, f2 = r2[k] / g;
-  std::vector<__int128>& s = scratch(a);
   // |f| < 2^63 and |r| <= 2^63: each product below 2^126, their difference below 2^127.
-  for (int i = 0; i < a; ++i) s[i] = f2 * r1[i] - f1 * r2[i];
+  // Entry i reads only r1[i] and r2[i], so out may be r1 or r2.
+  auto value = [&](int i) { return f2 * r1[i] - f1 * r2[i]; };
   __int128 h = 0;
   for (int i = 0; i < b && h != 1; ++i)
-    if (s[i] != 0) h = h == 0 ? abs128(s[i]) : gcd128(h, s[i]);
+    if (__int128 s = value(i); s != 0) h = h == 0 ? abs128(s) : gcd128(h, s);
   for (int i = 0; i < a; ++i) {
-    __int128 v = h >= 2 ? s[i] / h : s[i];
+    const __int128 s = value(i);
+    const __int128 v = h >= 2 ? s / h : s;
     if (v > INT64_MAX || v < INT64_MIN) overflow();
     out[i] = static_cast<std::int64_t>(v);
   }
 }
 
-int chernikova(WorkMatrix& lines, WorkMatrix& rays, int f, int& nb_lines, int& nb_rays, const IntVector& kinds) {
+bool chernikova(WorkMatrix& lines, WorkMatrix& rays, int f, int& nb_lines, int& nb_rays, const IntVector& kinds) {
   const int width = lines.columns();
   const int capacity = rays.rows();
   std::vector<std::uint64_t> bits;
@@ -113,7 +108,7 @@ int chernikova(WorkMatrix& lines, WorkMatrix& rays, int f, int& nb_lines, int& n
       const std::int64_t* pivot = lines[nb_lines];
       for (int i = 0; i < nb_lines; ++i)
         if (lines[i][p] != 0) work_row_combine(lines[i], pivot, lines[i], p, width, f);
-      if (nb_rays == capacity) return 1;
+      if (nb_rays == capacity) return true;
       std::int64_t* ray = rays[nb_rays];
       std::memcpy(ray, pivot, sizeof(std::int64_t) * width);
       if (ray[p] < 0) negate(ray, width);
@@ -154,7 +149,7 @@ int chernikova(WorkMatrix& lines, WorkMatrix& rays, int f, int& nb_lines, int& n
             if (covers) adjacent = false;
           }
           if (!adjacent) continue;
-          if (count == capacity) return 1;
+          if (count == capacity) return true;
           work_row_combine(rays[N], rays[P], rays[count], p, width, f);
           ++count;
         }
@@ -167,7 +162,7 @@ int chernikova(WorkMatrix& lines, WorkMatrix& rays, int f, int& nb_lines, int& n
     for (int a = count - 1; slot < nb_rays && a >= nb_rays; --a) rays.swap_rows(slot++, a);
     nb_rays = kept + (count - nb_rays);
   }
-  return 0;
+  return false;
 }
 
 }  // namespace intpoly

@@ -65,7 +65,7 @@ void polyhedron_convert(const IntMatrix& input, IntMatrix& result, int from_fram
   result = std::move(out);
 }
 
-int frame_translate(const IntMatrix& m, IntMatrix& out, IntVector& translation) {
+bool frame_translate(const IntMatrix& m, IntMatrix& out, IntVector& translation) {
   const int c = m.columns();
   const int n = c - 2;
   const int s = m.rows() - 1;
@@ -73,7 +73,7 @@ int frame_translate(const IntMatrix& m, IntMatrix& out, IntVector& translation) 
   for (int j = 0; j < c; ++j) translation[j] = 0;
   translation[0] = 1;
   translation[c - 1] = 1;
-  if (s <= 0) return 0;
+  if (s <= 0) return false;
   bool any_point = false;
   for (int i = 0; i < s; ++i) {
     const int* g = m[i];
@@ -81,9 +81,9 @@ int frame_translate(const IntMatrix& m, IntMatrix& out, IntVector& translation) 
     any_point = true;
     bool at_origin = true;
     for (int j = 1; j <= n && at_origin; ++j) at_origin = g[j] == 0;
-    if (at_origin) return 0;
+    if (at_origin) return false;
   }
-  if (!any_point) return 0;
+  if (!any_point) return false;
 
   int a = -1;
   for (int i = 0; i < s && a < 0; ++i)
@@ -112,7 +112,7 @@ int frame_translate(const IntMatrix& m, IntMatrix& out, IntVector& translation) 
     out[i][0] = 1;
     for (int j = 1; j < c; ++j) out[i][j] = to_int(row[j] / g);
   }
-  return 1;
+  return true;
 }
 
 void constraints_translate(IntMatrix& cm, IntVector a) {

@@ -37,14 +37,14 @@ void work_row_combine(const std::int64_t* r1, const std::int64_t* r2, std::int64
 
 // Adds the constraints held in the extended columns f .. width - 1 of the rows, one
 // by one, to the cone of `lines` (first nb_lines rows) and `rays` (first nb_rays rows).
-// kinds[p] is 1 when column p is an inequality, 0 for an equality. Returns 1 when more
-// rays than the rows of `rays` would be needed, else 0.
-int chernikova(WorkMatrix& lines, WorkMatrix& rays, int f, int& nb_lines, int& nb_rays, const IntVector& kinds);
+// kinds[p] is 1 when column p is an inequality, 0 for an equality. Returns true when
+// more rays than the rows of `rays` would be needed.
+bool chernikova(WorkMatrix& lines, WorkMatrix& rays, int f, int& nb_lines, int& nb_rays, const IntVector& kinds);
 
-// Moves the first vertex of the frame m to the origin: returns 1 with the translated
-// frame in `out` and the vertex in `translation`, or 0 when no translation is needed
-// (translation is then the origin [1, 0, ..., 0, 1]).
-int frame_translate(const IntMatrix& m, IntMatrix& out, IntVector& translation);
+// Moves the first vertex of the frame m to the origin: returns true with the
+// translated frame in `out` and the vertex in `translation`, or false when no
+// translation is needed (translation is then the origin [1, 0, ..., 0, 1]).
+bool frame_translate(const IntMatrix& m, IntMatrix& out, IntVector& translation);
 
 // Moves the constraints c of a frame translated by `translation` back into place.
 void constraints_translate(IntMatrix& c, IntVector translation);

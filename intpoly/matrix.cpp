@@ -16,7 +16,7 @@ int read_int(std::FILE* in) {
 
 }  // namespace
 
-IntVector::IntVector(int size) : size_(size > 0 ? size : 0), values_(new int[size_]) {}
+IntVector::IntVector(int size) : size_(size > 0 ? size : 0), values_(std::make_unique_for_overwrite<int[]>(size_)) {}
 
 IntVector::IntVector(std::initializer_list<int> values) : IntVector(static_cast<int>(values.size())) {
   int i = 0;
@@ -54,8 +54,8 @@ void IntVector::read(std::FILE* in) {
 IntMatrix::IntMatrix(int rows, int columns)
     : rows_(rows > 0 ? rows : 0),
       columns_(columns > 0 ? columns : 0),
-      data_(new int[static_cast<std::size_t>(rows_) * columns_]),
-      row_ptr_(new int*[rows_]) {
+      data_(std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(rows_) * columns_)),
+      row_ptr_(std::make_unique_for_overwrite<int*[]>(rows_)) {
   for (int i = 0; i < rows_; ++i) row_ptr_[i] = data_.get() + static_cast<std::size_t>(i) * columns_;
 }
 

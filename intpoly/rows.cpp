@@ -13,13 +13,6 @@ std::int64_t abs64(std::int64_t v) {
   return v < 0 ? -v : v;
 }
 
-// Scratch row of 64-bit values shared by the combinations (single-threaded).
-std::vector<std::int64_t>& scratch(int n) {
-  static std::vector<std::int64_t> s;
-  if (static_cast<int>(s.size()) < n) s.resize(n);
-  return s;
-}
-
 }  // namespace
 
 std::int64_t gcd64(std::int64_t a, std::int64_t b) {
@@ -48,26 +41,24 @@ MinAbs vector_min_abs(const IntVector& v) { return vector_min_abs(v.data(), v.si
 
 namespace {
 
-// The gcd of |p[0 .. n-1]| by repeated remainders modulo the smallest non-zero
-// entry; 1 when all are 0.
-std::int64_t gcd_of(const std::int64_t* p, int n) {
+// The gcd of |value(0 .. n-1)| by repeated remainders modulo the smallest
+// non-zero entry; 1 when all are 0.
+template <class Value>
+std::int64_t gcd_of(int n, Value value) {
   std::int64_t g = 0;
   for (int i = 0; i < n && g != 1; ++i)
-    if (p[i] != 0) g = g == 0 ? abs64(p[i]) : gcd64(g, p[i]);
+    if (std::int64_t v = value(i); v != 0) g = g == 0 ? abs64(v) : gcd64(g, v);
   return g == 0 ? 1 : g;
 }
 
 }  // namespace
 
 int vector_gcd(const int* p, int n) {
-  std::vector<std::int64_t> v(p, p + n);
-  return to_int(gcd_of(v.data(), n));
+  return to_int(gcd_of(n, [p](int i) { return static_cast<std::int64_t>(p[i]); }));
 }
 
 void row_normalise(int* p, int a, int b) {
-  std::vector<std::int64_t>& s = scratch(b);
-  for (int i = 0; i < b; ++i) s[i] = p[i];
-  std::int64_t g = gcd_of(s.data(), b);
+  std::int64_t g = gcd_of(b, [p](int i) { return static_cast<std::int64_t>(p[i]); });
   if (g >= 2)
     for (int i = 0; i < a; ++i) p[i] = static_cast<int>(p[i] / g);
 }
@@ -76,16 +67,19 @@ void row_combine(const int* r1, const int* r2, int* out, int k, int a, int b) {
   std::int64_t g = gcd64(r1[k], r2[k]);
   if (g == 0) g = 1;
   std::int64_t f1 = r1[k] / g, f2 = r2[k] / g;
-  std::vector<std::int64_t>& s = scratch(a);
-  for (int i = 0; i < a; ++i) {
+  // Entry i reads only r1[i] and r2[i], so out may be r1 or r2.
+  auto value = [&](int i) {
     std::int64_t x, y, d;
     if (__builtin_mul_overflow(f2, static_cast<std::int64_t>(r1[i]), &x) ||
         __builtin_mul_overflow(f1, static_cast<std::int64_t>(r2[i]), &y) || __builtin_sub_overflow(x, y, &d))
       overflow();
-    s[i] = d;
+    return d;
+  };
+  std::int64_t h = gcd_of(b, value);
+  for (int i = 0; i < a; ++i) {
+    std::int64_t d = value(i);
+    out[i] = to_int(h >= 2 ? d / h : d);
   }
-  std::int64_t h = gcd_of(s.data(), b);
-  for (int i = 0; i < a; ++i) out[i] = to_int(h >= 2 ? s[i] / h : s[i]);
 }
 
 __int128 dot(const int* a, const int* b, int from, int to) {

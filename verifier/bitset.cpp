@@ -16,8 +16,8 @@ uint32_t mask(int k) { return uint32_t(1) << ((k - 1) % 32); }
 
 BitSet::BitSet(int size) : size_(size), nb_words_(word_count(size)), words_(nb_words_, 0) {}
 
-int BitSet::contains(int k) const {
-  if (k < 1 || k > size_) return 0;
+bool BitSet::contains(int k) const {
+  if (k < 1 || k > size_) return false;
   return (words_[(k - 1) / 32] & mask(k)) != 0;
 }
 
@@ -28,19 +28,19 @@ void BitSet::unite(const BitSet& other) {
   for (int i = 0; i < n; i++) words_[i] |= other.words_[i];
 }
 
-int BitSet::intersects(const BitSet& other) const {
+bool BitSet::intersects(const BitSet& other) const {
   int n = other.nb_words_ < nb_words_ ? other.nb_words_ : nb_words_;
   for (int i = 0; i < n; i++)
-    if (words_[i] & other.words_[i]) return 1;
-  return 0;
+    if (words_[i] & other.words_[i]) return true;
+  return false;
 }
 
-int BitSet::is_subset(const BitSet& other) const {
+bool BitSet::is_subset(const BitSet& other) const {
   for (int i = 0; i < nb_words_; i++) {
     uint32_t o = i < other.nb_words_ ? other.words_[i] : 0;
-    if (words_[i] & ~o) return 0;
+    if (words_[i] & ~o) return false;
   }
-  return 1;
+  return true;
 }
 
 int BitSet::next() {
@@ -134,16 +134,16 @@ int BitVectorTable::insert() {
   return n;
 }
 
-int BitVectorTable::contains_current() const { return find(current_.data(), hash(current_.data())) >= 0; }
+bool BitVectorTable::contains_current() const { return find(current_.data(), hash(current_.data())) >= 0; }
 
-int BitVectorTable::next_unexplored(int& number, const uint32_t*& vector) {
+bool BitVectorTable::next_unexplored(int& number, const uint32_t*& vector) {
   number = cursor_;
-  if (cursor_ >= count_) return 0;
+  if (cursor_ >= count_) return false;
   vector = slot(cursor_);
   cursor_++;
-  return 1;
+  return true;
 }
 
 const uint32_t* BitVectorTable::vector(int number) const { return slot(number); }
 
-int BitVectorTable::test(const uint32_t* vector, int k) { return (vector[(k - 1) / 32] & mask(k)) != 0; }
+bool BitVectorTable::test(const uint32_t* vector, int k) { return (vector[(k - 1) / 32] & mask(k)) != 0; }

@@ -11,11 +11,11 @@ class BitSet {
  public:
   explicit BitSet(int size);
 
-  int contains(int k) const;
+  bool contains(int k) const;
   void add(int k);  // 1 <= k <= size, not checked
   void unite(const BitSet& other);
-  int intersects(const BitSet& other) const;
-  int is_subset(const BitSet& other) const;
+  bool intersects(const BitSet& other) const;
+  bool is_subset(const BitSet& other) const;
   int next();  // next element after the cursor, 0 past the end
   void rewind() { cursor_ = 0; }
   void print() const;  // "{1,3,40}\n" on standard output
@@ -42,10 +42,11 @@ class BitVectorTable {
   void clear_current();
   void set_current(int k);  // 1 <= k <= width, not checked
   int insert();             // number of the vector, -1 when full
-  int contains_current() const;
-  int next_unexplored(int& number, const uint32_t*& vector);
+  bool contains_current() const;
+  // The next vector not handed out yet and its number; false when none is left.
+  bool next_unexplored(int& number, const uint32_t*& vector);
   const uint32_t* vector(int number) const;
-  static int test(const uint32_t* vector, int k);
+  static bool test(const uint32_t* vector, int k);
   uint32_t* current() { return current_.data(); }
 
   int width() const { return width_; }

@@ -42,14 +42,14 @@ DataAutoCtr::DataAutoCtr(int state_limit, AutoCtrParam* param)
   }
 }
 
-int DataAutoCtr::next_state(int& number, const uint32_t*& bits, GBdd& diagram) {
+bool DataAutoCtr::next_state(int& number, const uint32_t*& bits, GBdd& diagram) {
   if (!table_.next_unexplored(number, bits)) {
     verbose_printf("\rDONE => %5d states %5d transitions           \n", table_.count(), nb_transitions_);
-    return 0;
+    return false;
   }
   verbose_printf("\r     state no : %5d, remain : %5d               ", number, table_.count() - number - 1);
   diagram = next_value(bits, number);
-  return 1;
+  return true;
 }
 
 GBdd DataAutoCtr::next_value(const uint32_t* bits, int number) {

@@ -16,9 +16,9 @@ class DataAutoCtr {
  public:
   DataAutoCtr(int state_limit, AutoCtrParam* param);
 
-  // The next unexplored state and its successor diagram; 0 when all states
-  // are explored.
-  int next_state(int& number, const uint32_t*& bits, GBdd& diagram);
+  // The next unexplored state and its successor diagram; false when all
+  // states are explored.
+  bool next_state(int& number, const uint32_t*& bits, GBdd& diagram);
   // The successor diagram of a state: a BDD over the condition variables
   // whose leaves hold the numbers of the successor states; undefined when
   // no input is legal.

@@ -135,6 +135,9 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
   linear_key_ = new_mark();  // taken here so that later marks do not depend on "-poly"
 
   next_states_.resize(nb_statevars_);
+  // The initial state gains one literal per memory, each below those already
+  // in it, so every conjunction rebuilds the cube: n memories make about
+  // n * n / 2 nodes, all of them in the count of nodes allocated.
   initial_bdd_ = GBdd::bdd_true();
   for (int i = 0; i < nb_statevars_; i++) {
     if (!used_statevars_.contains(i + 1)) {

@@ -31,10 +31,12 @@ Edge constrain_rec(Edge f, Edge k) {
   if (f == k) return M.T;
   if (f == negate(k)) return M.F;
   if (is_leaf_edge(f)) return f;
-  if (Edge r = cache_lookup(kOpConstrain, f, k)) return r;
+  // Kept on the care set's node: f is often a small function constrained by
+  // many care sets, whose entries would crowd its own node.
+  if (Edge r = cache_lookup(kOpConstrain, k, f)) return r;
   Edge r;
   if (memo_lookup(kMemoConstrain, f, k, 0, r)) {
-    cache_store(kOpConstrain, f, k, r);
+    cache_store(kOpConstrain, k, f, r);
     return r;
   }
   if (deep::stack_low()) return deep::call([=] { return constrain_rec(f, k); });
@@ -47,7 +49,7 @@ Edge constrain_rec(Edge f, Edge k) {
   const Edge t = constrain_rec(ft, kt);
   r = e == 0 ? t : t == 0 ? e : find_or_add_node(v, t, e);
   pop_roots(1);
-  cache_store(kOpConstrain, f, k, r);
+  cache_store(kOpConstrain, k, f, r);
   memo_store(kMemoConstrain, f, k, 0, r);
   return r;
 }

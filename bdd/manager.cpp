@@ -152,23 +152,24 @@ void grow_tables() {
   std::size_t target = buckets;
   while (static_cast<std::int64_t>(target) < slots) target *= 2;
   if (target != buckets) {
-    Node** old = M.buckets;
-    const std::size_t old_size = buckets;
     Node** fresh = static_cast<Node**>(std::calloc(target, sizeof(Node*)));
     if (!fresh) return;  // keep the smaller table: slower, still correct
+    std::free(M.buckets);
     M.buckets = fresh;
     M.bucket_mask = target - 1;
     M.bucket_shift = 64 - log2_of(target);
-    for (std::size_t i = 0; i < old_size; ++i) {
-      for (Node* n = old[i]; n;) {
-        Node* next = n->next;
-        std::size_t h = n->var == kLeafVar ? node_hash(kLeafVar, datum_of(n), 0) : node_hash(n->var, n->hi, n->lo);
-        n->next = M.buckets[h];
-        M.buckets[h] = n;
-        n = next;
+    // The nodes in use are found in address order, page by page, rather than
+    // along the old chains, which jump across the whole memory.
+    for (Node* page = M.pages; page; page = *reinterpret_cast<Node**>(page)) {
+      for (std::int32_t i = M.page_size; i >= 1; --i) {
+        Node* n = &page[i];
+        if (n->gc == kFreeGc) continue;
+        Node*& head =
+            M.buckets[n->var == kLeafVar ? node_hash(kLeafVar, datum_of(n), 0) : node_hash(n->var, n->hi, n->lo)];
+        n->next = head;
+        head = n;
       }
     }
-    std::free(old);
   }
   std::size_t memo_target = M.memo_mask + 1;
   while (static_cast<std::int64_t>(memo_target) * 2 < slots) memo_target *= 2;

@@ -87,7 +87,7 @@ void* limbs_alloc(std::size_t n) {
   return pool.prev_alloc(n);
 }
 
-void* limbs_realloc(void* p, std::size_t old_size, std::size_t new_size) {
+[[maybe_unused]] void* limbs_realloc(void* p, std::size_t old_size, std::size_t new_size) {
   if (!ours(p)) return pool.prev_realloc(p, old_size, new_size);
   const int c = class_of(p);
   if (new_size - 1 < kLimbsLargest && static_cast<int>((new_size - 1) / 8) == c) return p;
@@ -98,7 +98,7 @@ void* limbs_realloc(void* p, std::size_t old_size, std::size_t new_size) {
   return q;
 }
 
-void limbs_free(void* p, std::size_t size) {
+[[maybe_unused]] void limbs_free(void* p, std::size_t size) {
   if (ours(p))
     give_back(p);
   else

@@ -1,5 +1,7 @@
 // Long chains of equations through selvic and trandel: the time of one run,
-// with the processor time and the peak memory of the child.
+// with the processor time and the peak memory of the child. With selvic's
+// "-v", the number of BDD nodes allocated that it reports is shown too, so
+// that runs of two builds can be compared node for node.
 //
 //   long_chains_bench FAMILY N PROGRAM [OPTIONS...]
 //
@@ -14,7 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,18 @@ std::string chain(const std::string& family, int n) {
   return s;
 }
 
+// The figure of selvic's "=>total bdd memory : N nodes" line, or "" when the
+// run printed none.
+std::string allocated_nodes(const std::string& err_file) {
+  std::ifstream in(err_file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const char* key = "total bdd memory : ";
+  const auto at = text.rfind(key);
+  if (at == std::string::npos) return "";
+  const auto start = at + std::strlen(key);
+  return text.substr(start, text.find(' ', start) - start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +67,7 @@ int main(int argc, char** argv) {
   char dir[] = "/tmp/long_chains_XXXXXX";
   if (!mkdtemp(dir)) return 2;
   const std::string file = std::string(dir) + "/" + family + ".ec";
+  const std::string err_file = std::string(dir) + "/err.txt";
   std::FILE* f = std::fopen(file.c_str(), "w");
   if (!f) return 2;
   std::fputs(chain(family, n).c_str(), f);
@@ -59,7 +76,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir) != 0 || !freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+    if (chdir(dir) != 0 || !freopen("/dev/null", "w", stdout) || !freopen(err_file.c_str(), "w", stderr)) _exit(127);
     std::vector<char*> args(argv + 3, argv + argc);
     args.push_back(const_cast<char*>(file.c_str()));
     args.push_back(nullptr);
@@ -75,9 +92,10 @@ int main(int argc, char** argv) {
   std::string name = argv[3];
   name = name.substr(name.rfind('/') + 1);
   for (int i = 4; i < argc; i++) name += std::string(" ") + argv[i];
-  std::printf("long_chains %-5s n=%-7d %-14s exit %3d  %7.2f s  cpu %7.2f s  peak %7ld KB\n", family.c_str(), n,
+  const std::string nodes = allocated_nodes(err_file);
+  std::printf("long_chains %-5s n=%-7d %-14s exit %3d  %7.2f s  cpu %7.2f s  peak %7ld KB%s%s\n", family.c_str(), n,
               name.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), wall, cpu,
-              usage.ru_maxrss);
+              usage.ru_maxrss, nodes.empty() ? "" : "  nodes ", nodes.c_str());
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   return 0;

@@ -1,7 +1,10 @@
 // tarvo on generated ta families, at rising size k.
 //
 //   tarvo_bench gen FAMILY K    writes the ta file on standard output
-//   tarvo_bench run FAMILY K    verifies it in this process and prints one line
+//   tarvo_bench run FAMILY K [OPTION...]
+//                               verifies it in this process and prints one line;
+//                               the options are passed on to tarvo (as "-pmaxrows
+//                               100000" for the pipeline beyond k = 9)
 //
 // Families (every property holds):
 //   counters   k integer counters moved together by an input, counter i by
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -246,8 +250,8 @@ int main(int argc, char** argv) {
     std::fputs(program(argv[2], std::atoi(argv[3])).c_str(), stdout);
     return 0;
   }
-  if (argc != 4 || std::strcmp(argv[1], "run") != 0) {
-    std::fprintf(stderr, "usage: tarvo_bench gen FAMILY K | tarvo_bench run FAMILY K\n");
+  if (argc < 4 || std::strcmp(argv[1], "run") != 0) {
+    std::fprintf(stderr, "usage: tarvo_bench gen FAMILY K | tarvo_bench run FAMILY K [OPTION...]\n");
     return 2;
   }
   const std::string family = argv[2];
@@ -263,12 +267,14 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> words = {"tarvo", input, "-auto_struct"};
   if (family == "clocks") words.push_back("-strict");
+  for (int i = 4; i < argc; ++i) words.push_back(argv[i]);
 
   std::fflush(stdout);
   const int saved_stdout = dup(1);
   dup2(out_fd, 1);
   close(out_fd);
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpu_start = std::clock();
   start_sampling();
   int code = 2;
   try {
@@ -283,6 +289,7 @@ int main(int argc, char** argv) {
   }
   stop_sampling();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   std::fflush(stdout);
   dup2(saved_stdout, 1);
   close(saved_stdout);
@@ -307,9 +314,9 @@ int main(int argc, char** argv) {
   if (pos != std::string::npos) seq_seconds = std::strtod(out.c_str() + pos + 16, nullptr);
   const Shares s = shares();
   std::printf(
-      "tarvo %-9s k=%-3d %-6s time=%.3fs peak=%ldkB locations=%ld refinements=%ld"
+      "tarvo %-9s k=%-3d %-6s time=%.3fs cpu=%.3fs peak=%ldkB locations=%ld refinements=%ld"
       "  (sequentialisation %.0f%%, polyhedra %.0f%%, diagrams %.0f%%; arcs %.3fs; %d samples)\n",
-      family.c_str(), k, verdict, seconds, usage.ru_maxrss, locations, cycles, s.seq, s.poly, s.dd, seq_seconds,
+      family.c_str(), k, verdict, seconds, cpu, usage.ru_maxrss, locations, cycles, s.seq, s.poly, s.dd, seq_seconds,
       static_cast<int>(nb_samples));
   std::free(samples);
   return 0;

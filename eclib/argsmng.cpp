@@ -23,7 +23,7 @@ void ArgsMng::parse(int count, const char* const* words, const ArgsMngOption* ta
       throw EcError(EcErrorKind::Stop, std::move(text), 0, EcStream::Out);
     }
     const ArgsMngOption* o = options;
-    while (o->kind != 0 || (o->name != nullptr && std::strcmp(o->name, word) != 0)) ++o;
+    while (o->kind != ArgsMngOption::OPTION || (o->name != nullptr && std::strcmp(o->name, word) != 0)) ++o;
     if (o->handler) o->handler(this, o->arg);
   }
 }
@@ -43,9 +43,9 @@ const char* ArgsMng::program_name() const {
 const char* ArgsMng::version() const { return version_text ? version_text : "?.?"; }
 
 void ArgsMng::print_options(bool all) {
-  for (const ArgsMngOption* o = options; !(o->kind == 0 && o->name == nullptr); ++o) {
+  for (const ArgsMngOption* o = options; !(o->kind == ArgsMngOption::OPTION && o->name == nullptr); ++o) {
     if (!all && !o->shown) continue;
-    if (o->kind == 0)
+    if (o->kind == ArgsMngOption::OPTION)
       std::fprintf(stderr, "    %s %s\n", o->name, o->help);
     else
       std::fprintf(stderr, "%s\n", o->help);

@@ -6,11 +6,17 @@ class ArgsMng;
 
 typedef void (*ArgsMngHandler)(ArgsMng* mng, int arg);
 
-// A table ends with a kind-0 record whose name is null; its handler receives
+// A table ends with an OPTION record whose name is null; its handler receives
 // every word that matches no option before it.
 struct ArgsMngOption {
-  int kind;                // 0 = option (or terminator), 1 = help line
-  int shown;               // 1 = listed by the short option list
+  enum class Kind {
+    OPTION,     // an option word, or with a null name the terminator
+    HELP_LINE,  // a line of the option list; never matches a word
+  };
+  using enum Kind;
+
+  Kind kind;
+  bool shown;              // listed by the short option list
   const char* name;        // option word such as "-v"; null in the terminator
   ArgsMngHandler handler;  // may be null
   int arg;                 // passed to the handler

@@ -44,7 +44,7 @@ void mark_locals_from_conditions(PNetInterface* program, MarkedLocals& flags) {
 }
 
 int collect_extra_memories(PNetInterface* program) {
-  program->extra_memories = nullptr;
+  CountedList* extra = nullptr;
   MarkedLocals flags(program->norm_net()->nb_locals());
   mark_locals_from_conditions(program, flags);
 
@@ -63,7 +63,7 @@ int collect_extra_memories(PNetInterface* program) {
       if (e->op == LAST_n || e->op == INIT_n) {
         if (program->statevar_index(e) || listed.count(e)) continue;
         listed.insert(e);
-        program->extra_memories = cells.counted(list_word(e), program->extra_memories);
+        extra = cells.counted(list_word(e), extra);
         added++;
         stack.emplace_back(e->arg(0), 0);
         continue;
@@ -75,20 +75,20 @@ int collect_extra_memories(PNetInterface* program) {
   for (Exp* local : flags.nodes)
     if (local) walk(local, 1);
   for (int i = 0; i < program->nb_conds(); i++) walk(program->cond(i), 0);
-  program->nb_memories = program->nb_statevars() + added;
+  program->set_extra_memories(extra, added);
   return added;
 }
 
 Exp* memory_node(PNetInterface* program, int k) {
   if (k < program->nb_statevars()) return program->statevar(k);
-  CountedList* l = program->extra_memories;
+  CountedList* l = program->extra_memories();
   for (int i = program->nb_statevars(); l && i < k; i++) l = l->next();
   return l ? l->ptr<Exp>() : nullptr;
 }
 
 int extra_memory_index(PNetInterface* program, Exp* e) {
   int b = 1;
-  for (CountedList* l = program->extra_memories; l; l = l->next(), b++)
+  for (CountedList* l = program->extra_memories(); l; l = l->next(), b++)
     if (l->ptr<Exp>() == e) return b;
   return 0;
 }

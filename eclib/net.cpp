@@ -402,53 +402,25 @@ FuncInfo::FuncInfo(Kind k, int pos, EcType* pt, EcType* rt, ItemList* p, ItemLis
 
 // ---------------------------------------------------------------- Net
 
-Net::Net(SymbolTable* st)
-    : bool_t(nullptr),
-      int_t(nullptr),
-      real_t(nullptr),
-      base_clk(0),
-      true_node(nullptr),
-      false_node(nullptr),
-      bottom_node(nullptr),
-      nil_node(nullptr),
-      symbols(st),
-      node_sym(0),
-      idents(IDENT_CHUNK),
-      input_list(nullptr),
-      output_list(nullptr),
-      local_list(nullptr),
-      assert_list(nullptr),
-      const_list(nullptr),
-      func_list(nullptr),
-      tuple_func_list(nullptr),
-      input_count(0),
-      output_count(0),
-      local_count(0),
-      assert_count(0),
-      type_count(0),
-      const_count(0),
-      func_count(0),
-      tuple_func_count(0),
-      type_names(nullptr),
-      types(nullptr) {
-  bool_t = base_type(symbols->intern("%s", "bool"));
-  int_t = base_type(symbols->intern("%s", "int"));
-  real_t = base_type(symbols->intern("%s", "real"));
-  base_clk = symbols->intern("%s", "true");
-  true_node = named_const(symbols->intern("%s", "true"));
-  false_node = named_const(symbols->intern("%s", "false"));
-  bottom_node = named_const(symbols->intern("%s", "bottom"));
-  nil_node = named_const(symbols->intern("%s", "nil"));
+Net::Net(SymbolTable* st) : symbols_(st), idents_(IDENT_CHUNK) {
+  bool_t_ = base_type(symbols_->intern("%s", "bool"));
+  int_t_ = base_type(symbols_->intern("%s", "int"));
+  real_t_ = base_type(symbols_->intern("%s", "real"));
+  base_clk_ = symbols_->intern("%s", "true");
+  true_node_ = named_const(symbols_->intern("%s", "true"));
+  false_node_ = named_const(symbols_->intern("%s", "false"));
+  bottom_node_ = named_const(symbols_->intern("%s", "bottom"));
+  nil_node_ = named_const(symbols_->intern("%s", "nil"));
 }
 
 EcType* Net::base_type(int symbol) {
-  for (EcType* t = types; t; t = t->next)
+  for (EcType* t = types_; t; t = t->next)
     if (!t->tuple && t->name_sym == symbol) return t;
-  return new_type(std::make_unique<EcType>(symbol, types));
+  return new_type(std::make_unique<EcType>(symbol, types_));
 }
 
 EcType* Net::type_of_name(ListWord w) {
-  for (EcType* t = types; t; t = t->next)
+  for (EcType* t = types_; t; t = t->next)
     if (t->tuple && list_word(t->members) == w) return t;
   if (w > static_cast<ListWord>(INT_MAX)) internal_error("Net::type_of_name : bad type name");
   return base_type(static_cast<int>(w));
@@ -457,11 +429,11 @@ EcType* Net::type_of_name(ListWord w) {
 EcType* Net::tuple_type(ItemList* names) {
   int n = ItemList::length(names);
   if (n == 1) return type_of_name(names->value());
-  for (EcType* t = types; t; t = t->next)
+  for (EcType* t = types_; t; t = t->next)
     if (t->tuple && ItemList::equal(t->members, names)) return t;
   ItemList* copy = nullptr;
   for (ItemList* l = names; l; l = l->next()) ItemList::add(copy, l->value(), cells_);
-  return new_type(std::make_unique<EcType>(copy, types));
+  return new_type(std::make_unique<EcType>(copy, types_));
 }
 
 EcType* Net::tuple_type(int count, const ListWord* names) {
@@ -471,19 +443,19 @@ EcType* Net::tuple_type(int count, const ListWord* names) {
 
 EcType* Net::new_type(std::unique_ptr<EcType> t) {
   type_store_.push_back(std::move(t));
-  types = type_store_.back().get();
-  return types;
+  types_ = type_store_.back().get();
+  return types_;
 }
 
-void Net::enter(int symbol, NetEntry* e) { idents.set(symbol, e); }
+void Net::enter(int symbol, NetEntry* e) { idents_.set(symbol, e); }
 
 IdentInfo* Net::ident_info(int symbol) {
-  NetEntry* e = idents.get(symbol);
+  NetEntry* e = idents_.get(symbol);
   return e && e->entry_tag == NetEntry::IDENT ? static_cast<IdentInfo*>(e) : nullptr;
 }
 
 FuncInfo* Net::func_info(int symbol) {
-  NetEntry* e = idents.get(symbol);
+  NetEntry* e = idents_.get(symbol);
   return e && e->entry_tag == NetEntry::FUNC ? static_cast<FuncInfo*>(e) : nullptr;
 }
 
@@ -495,8 +467,8 @@ IdentInfo* Net::declare_variable(int symbol, IdentInfo::Kind kind, EcType* type,
 }
 
 void Net::declare_type(int symbol) {
-  ItemList::add(type_names, symbol, cells_);
-  base_type(symbol)->number = ++type_count;
+  ItemList::add(type_names_, symbol, cells_);
+  base_type(symbol)->number = ++type_count_;
 }
 
 void Net::declare_enum_type(int symbol, ItemList* constants) {
@@ -508,14 +480,14 @@ void Net::declare_enum_type(int symbol, ItemList* constants) {
   int p = 0;
   for (ItemList* l = constants; l; l = l->next(), p++) {
     int c = static_cast<int>(l->value());
-    IdentInfo* info = declare_variable(c, IdentInfo::ENUM_CONST, t, base_clk);
-    Exp* leaf = new_node(CONST_n, c, t, base_clk);
+    IdentInfo* info = declare_variable(c, IdentInfo::ENUM_CONST, t, base_clk_);
+    Exp* leaf = new_node(CONST_n, c, t, base_clk_);
     info->set_def(leaf);
     info->set_ref(leaf);
     info->index = n - 1 - p;
-    info->set_int_value(const_count++);
+    info->set_int_value(const_count_++);
     t->enums[info->index] = info;
-    ItemList::add(const_list, c, cells_);
+    ItemList::add(const_list_, c, cells_);
   }
 }
 
@@ -524,15 +496,15 @@ void Net::declare_const(int symbol, EcType* type, int clock) {
   Exp* leaf = new_node(CONST_n, symbol, type, clock);
   info->set_def(leaf);
   info->set_ref(leaf);
-  info->set_int_value(const_count++);
-  ItemList::add(const_list, symbol, cells_);
+  info->set_int_value(const_count_++);
+  ItemList::add(const_list_, symbol, cells_);
   ItemList::add(type->constants, symbol, cells_);
 }
 
 void Net::declare_function(int symbol, EcType* param_type, EcType* result_type, ItemList* params, ItemList* results) {
   FuncInfo::Kind kind = result_type->tuple ? FuncInfo::TUPLE_RESULT : FuncInfo::ONE_RESULT;
-  ItemList*& list = kind == FuncInfo::TUPLE_RESULT ? tuple_func_list : func_list;
-  int& count = kind == FuncInfo::TUPLE_RESULT ? tuple_func_count : func_count;
+  ItemList*& list = kind == FuncInfo::TUPLE_RESULT ? tuple_func_list_ : func_list_;
+  int& count = kind == FuncInfo::TUPLE_RESULT ? tuple_func_count_ : func_count_;
   func_store_.push_back(
       std::make_unique<FuncInfo>(kind, ItemList::length(list), param_type, result_type, params, results));
   enter(symbol, func_store_.back().get());
@@ -545,54 +517,54 @@ void Net::declare_input(int symbol, EcType* type, int clock) {
   Exp* leaf = new_node(INPUT_n, symbol, type, clock);
   info->set_def(leaf);
   info->set_ref(leaf);
-  info->index = input_count++;
-  ItemList::add(input_list, symbol, cells_);
+  info->index = input_count_++;
+  ItemList::add(input_list_, symbol, cells_);
 }
 
 void Net::declare_output(int symbol, EcType* type, int clock) {
   IdentInfo* info = declare_variable(symbol, IdentInfo::OUTPUT, type, clock);
   info->set_ref(new_node(ECREF_n, symbol, type, clock));
-  info->index = output_count++;
-  ItemList::add(output_list, symbol, cells_);
+  info->index = output_count_++;
+  ItemList::add(output_list_, symbol, cells_);
 }
 
 void Net::declare_local(int symbol, EcType* type, int clock) {
   IdentInfo* info = declare_variable(symbol, IdentInfo::LOCAL, type, clock);
   info->set_ref(new_node(ECREF_n, symbol, type, clock));
-  info->index = local_count++;
-  ItemList::add(local_list, symbol, cells_);
+  info->index = local_count_++;
+  ItemList::add(local_list_, symbol, cells_);
 }
 
 void Net::declare_assert(Exp* e) {
-  int symbol = symbols->intern("__assert_%d", assert_count);
-  IdentInfo* info = declare_variable(symbol, IdentInfo::ASSERTION, bool_t, clock(e));
+  int symbol = symbols_->intern("__assert_%d", assert_count_);
+  IdentInfo* info = declare_variable(symbol, IdentInfo::ASSERTION, bool_t_, clock(e));
   info->definition = e;
-  ItemList::add(assert_list, symbol, cells_);
-  assert_count++;
+  ItemList::add(assert_list_, symbol, cells_);
+  assert_count_++;
 }
 
 Exp* Net::literal(int symbol, IdentInfo::Kind kind, EcType* type) {
   IdentInfo* info = ident_info(symbol);
   if (info && info->kind == kind) return info->ref;
-  info = declare_variable(symbol, kind, type, base_clk);
-  Exp* leaf = new_node(CONST_n, symbol, type, base_clk);
+  info = declare_variable(symbol, kind, type, base_clk_);
+  Exp* leaf = new_node(CONST_n, symbol, type, base_clk_);
   info->set_def(leaf);
   info->set_ref(leaf);
   return leaf;
 }
 
-Exp* Net::named_const(int symbol) { return literal(symbol, IdentInfo::NAMED_CONST, bool_t); }
+Exp* Net::named_const(int symbol) { return literal(symbol, IdentInfo::NAMED_CONST, bool_t_); }
 
 Exp* Net::int_literal(int symbol) {
   IdentInfo* info = ident_info(symbol);
   if (info && info->kind == IdentInfo::INT_LITERAL) return info->ref;
-  const char* text = symbols->name(symbol);
+  const char* text = symbols_->name(symbol);
   errno = 0;
   char* end;
   long long v = strtoll(text, &end, 10);
   if (end == text || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
     fatal_error("integer constant '%s' does not fit in 32 bits", text);
-  Exp* leaf = literal(symbol, IdentInfo::INT_LITERAL, int_t);
+  Exp* leaf = literal(symbol, IdentInfo::INT_LITERAL, int_t_);
   ident_info(symbol)->set_int_value(static_cast<int32_t>(v));
   return leaf;
 }
@@ -601,8 +573,8 @@ Exp* Net::real_literal(int symbol) {
   IdentInfo* info = ident_info(symbol);
   if (info && info->kind == IdentInfo::REAL_LITERAL) return info->ref;
   float x = 0;
-  if (sscanf(symbols->name(symbol), "%f", &x) != 1) x = 0;
-  Exp* leaf = literal(symbol, IdentInfo::REAL_LITERAL, real_t);
+  if (sscanf(symbols_->name(symbol), "%f", &x) != 1) x = 0;
+  Exp* leaf = literal(symbol, IdentInfo::REAL_LITERAL, real_t_);
   ident_info(symbol)->set_real_value(x);
   return leaf;
 }
@@ -633,12 +605,12 @@ void Net::define_tuple_member(int symbol, ItemList* names, Exp* e, int i) {
 
 void Net::print_exp(Exp* e) {
   PtyStream out(80, nullptr);
-  e->Iprint(&out, symbols, new_mark());
+  e->Iprint(&out, symbols_, new_mark());
 }
 
 void Net::print_type(PtyStream* out, const EcType* t) {
   if (!t->tuple) {
-    out->printf("%s", symbols->name(t->name_sym));
+    out->printf("%s", symbols_->name(t->name_sym));
     return;
   }
   out->printf("(");

@@ -281,36 +281,6 @@ class Net {
  public:
   static const int IDENT_CHUNK = 200;
 
-  EcType* bool_t;
-  EcType* int_t;
-  EcType* real_t;
-  int base_clk;  // the symbol "true"
-  Exp* true_node;
-  Exp* false_node;
-  Exp* bottom_node;
-  Exp* nil_node;
-  SymbolTable* symbols;
-  int node_sym;  // the program node's name
-  IdentTable idents;
-  // Symbol lists, in declaration order.
-  ItemList* input_list;
-  ItemList* output_list;
-  ItemList* local_list;
-  ItemList* assert_list;
-  ItemList* const_list;       // declared and enumerated constants
-  ItemList* func_list;        // one-result functions
-  ItemList* tuple_func_list;  // tuple-result functions
-  int input_count;
-  int output_count;
-  int local_count;
-  int assert_count;
-  int type_count;
-  int const_count;
-  int func_count;
-  int tuple_func_count;
-  ItemList* type_names;  // declared type names, in declaration order
-  EcType* types;         // every interned type, the newest first
-
   explicit Net(SymbolTable* symbols);
   Net(const Net&) = delete;
   Net& operator=(const Net&) = delete;
@@ -335,7 +305,7 @@ class Net {
   Exp* named_const(int symbol);
   Exp* int_literal(int symbol);
   Exp* real_literal(int symbol);
-  void set_node_name(int symbol) { node_sym = symbol; }
+  void set_node_name(int symbol) { node_sym_ = symbol; }
 
   // Definitions. The identifier must be a declared output or local; anything
   // else ends with a fatal error naming it.
@@ -347,25 +317,38 @@ class Net {
   IdentInfo* ident_info(int symbol);
   FuncInfo* func_info(int symbol);
   EcType* ident_type(int symbol) { return ident_info(symbol)->type; }
-  const char* ident_name(int symbol) const { return symbols->name(symbol); }
-  int node_name() const { return node_sym; }
-  EcType* bool_type() const { return bool_t; }
-  EcType* int_type() const { return int_t; }
-  EcType* real_type() const { return real_t; }
-  Exp* true_exp() const { return true_node; }
-  Exp* false_exp() const { return false_node; }
-  Exp* bottom_exp() const { return bottom_node; }
-  Exp* nil_exp() const { return nil_node; }
-  int base_clock() const { return base_clk; }
-  SymbolTable* symbol_table() const { return symbols; }
-  ItemList* inputs() const { return input_list; }
-  ItemList* outputs() const { return output_list; }
-  ItemList* locals() const { return local_list; }
-  ItemList* assertions() const { return assert_list; }
-  int nb_inputs() const { return input_count; }
-  int nb_outputs() const { return output_count; }
-  int nb_locals() const { return local_count; }
-  int nb_assertions() const { return assert_count; }
+  const char* ident_name(int symbol) const { return symbols_->name(symbol); }
+  int node_name() const { return node_sym_; }
+  EcType* bool_type() const { return bool_t_; }
+  EcType* int_type() const { return int_t_; }
+  EcType* real_type() const { return real_t_; }
+  Exp* true_exp() const { return true_node_; }
+  Exp* false_exp() const { return false_node_; }
+  Exp* bottom_exp() const { return bottom_node_; }
+  Exp* nil_exp() const { return nil_node_; }
+  int base_clock() const { return base_clk_; }
+  SymbolTable* symbol_table() const { return symbols_; }
+  ItemList* inputs() const { return input_list_; }
+  ItemList* outputs() const { return output_list_; }
+  ItemList* locals() const { return local_list_; }
+  ItemList* assertions() const { return assert_list_; }
+  int nb_inputs() const { return input_count_; }
+  int nb_outputs() const { return output_count_; }
+  int nb_locals() const { return local_count_; }
+  int nb_assertions() const { return assert_count_; }
+  // Declared and enumerated constants, one-result and tuple-result functions,
+  // declared type names: symbol lists in declaration order.
+  ItemList* constants() const { return const_list_; }
+  ItemList* functions() const { return func_list_; }
+  ItemList* tuple_functions() const { return tuple_func_list_; }
+  ItemList* type_names() const { return type_names_; }
+  int nb_types() const { return type_count_; }
+  int nb_constants() const { return const_count_; }
+  int nb_functions() const { return func_count_; }
+  int nb_tuple_functions() const { return tuple_func_count_; }
+  // Every interned type, the newest first (linked by EcType::next).
+  EcType* types() const { return types_; }
+  const IdentTable& ident_table() const { return idents_; }
 
   // The owner of the network's list cells.
   ListCells& list_cells() { return cells_; }
@@ -396,6 +379,35 @@ class Net {
   void print_type(PtyStream* out, const EcType* t);
 
  private:
+  EcType* bool_t_ = nullptr;
+  EcType* int_t_ = nullptr;
+  EcType* real_t_ = nullptr;
+  int base_clk_ = 0;  // the symbol "true"
+  Exp* true_node_ = nullptr;
+  Exp* false_node_ = nullptr;
+  Exp* bottom_node_ = nullptr;
+  Exp* nil_node_ = nullptr;
+  SymbolTable* symbols_ = nullptr;
+  int node_sym_ = 0;  // the program node's name
+  IdentTable idents_;
+  // Symbol lists, in declaration order.
+  ItemList* input_list_ = nullptr;
+  ItemList* output_list_ = nullptr;
+  ItemList* local_list_ = nullptr;
+  ItemList* assert_list_ = nullptr;
+  ItemList* const_list_ = nullptr;       // declared and enumerated constants
+  ItemList* func_list_ = nullptr;        // one-result functions
+  ItemList* tuple_func_list_ = nullptr;  // tuple-result functions
+  int input_count_ = 0;
+  int output_count_ = 0;
+  int local_count_ = 0;
+  int assert_count_ = 0;
+  int type_count_ = 0;
+  int const_count_ = 0;
+  int func_count_ = 0;
+  int tuple_func_count_ = 0;
+  ItemList* type_names_ = nullptr;  // declared type names, in declaration order
+  EcType* types_ = nullptr;         // every interned type, the newest first
   // Everything the network made, for as long as it lives.
   std::vector<std::unique_ptr<Exp>> nodes_;
   std::vector<std::unique_ptr<EcType>> type_store_;

@@ -19,7 +19,7 @@ EcType* Net::type(Exp* e) {
     case NOR_n:
     case DIESE_n:
     case EXACTONE:
-      t = bool_t;
+      t = bool_t_;
       break;
     case IF_n:
       t = type(e->args[1]);
@@ -43,10 +43,10 @@ EcType* Net::type(Exp* e) {
       t = type_of_name(type(e->args[0])->member(e->extra));
       break;
     case RCL_n:
-      t = real_t;
+      t = real_t_;
       break;
     case ICL_n:
-      t = int_t;
+      t = int_t_;
       break;
     default:
       if (e->arity < 1) internal_error("file net_types:\nNet::type '%s' is not implemented\n", op_name(e->op));

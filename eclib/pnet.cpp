@@ -9,33 +9,33 @@
 #include "eclib/error.h"
 #include "eclib/messages.h"
 
-PNetInterface::PNetInterface() : info_key(new_mark()) {}
+PNetInterface::PNetInterface() : info_key_(new_mark()) {}
 
-PNetInterface::PNetInterface(const char* file_name, const EcLoadOptions& options) : info_key(new_mark()) {
+PNetInterface::PNetInterface(const char* file_name, const EcLoadOptions& options) : info_key_(new_mark()) {
   if (load(file_name, options) != 0) throw EcError(EcErrorKind::User, "syntax errors...\n");
 }
 
 int PNetInterface::load(const char* file_name, const EcLoadOptions& options) {
-  symbols = std::make_unique<SymbolTable>();
-  net = std::make_unique<NormNet>(symbols.get(), options.no_minimisation ? 3 : 0, options.simplify ? 1 : 0);
-  EcReader reader(net.get(), symbols.get(), options.parser_max_depth);
+  symbols_ = std::make_unique<SymbolTable>();
+  net_ = std::make_unique<NormNet>(symbols_.get(), options.no_minimisation ? 3 : 0, options.simplify ? 1 : 0);
+  EcReader reader(net_.get(), symbols_.get(), options.parser_max_depth);
   if (reader.read(file_name, options.grammar) != 0) return 1;
-  net->normalise_and_minimise();
-  for (ItemList* l = net->inputs(); l; l = l->next()) {
+  net_->normalise_and_minimise();
+  for (ItemList* l = net_->inputs(); l; l = l->next()) {
     int s = static_cast<int>(l->value());
-    register_input(net->normal_def(s), s);
+    register_input(net_->normal_def(s), s);
   }
-  for (ItemList* l = net->outputs(); l; l = l->next()) {
+  for (ItemList* l = net_->outputs(); l; l = l->next()) {
     int s = static_cast<int>(l->value());
-    register_output(net->normal_def(s), s);
+    register_output(net_->normal_def(s), s);
   }
-  for (ItemList* l = net->assertions(); l; l = l->next())
-    register_assertion(net->normal_def(static_cast<int>(l->value())));
-  for (ItemList* l = net->locals(); l; l = l->next()) {
+  for (ItemList* l = net_->assertions(); l; l = l->next())
+    register_assertion(net_->normal_def(static_cast<int>(l->value())));
+  for (ItemList* l = net_->locals(); l; l = l->next()) {
     int s = static_cast<int>(l->value());
-    Exp* e = net->normal_def(s);
+    Exp* e = net_->normal_def(s);
     // A clocked local is registered with its value part.
-    if (e->op == IF_n && e->args[2] == net->bottom_exp()) e = e->args[1];
+    if (e->op == IF_n && e->args[2] == net_->bottom_exp()) e = e->args[1];
     if (e->arity >= 1) register_local(e, s);
   }
   return 0;
@@ -44,38 +44,38 @@ int PNetInterface::load(const char* file_name, const EcLoadOptions& options) {
 // ---------------------------------------------------------------------------
 // Registration and information
 
-PNetExpInfo* PNetInterface::find_info(Exp* e) const { return static_cast<PNetExpInfo*>(e->find_attribute(info_key)); }
+PNetExpInfo* PNetInterface::find_info(Exp* e) const { return static_cast<PNetExpInfo*>(e->find_attribute(info_key_)); }
 
 PNetExpInfo* PNetInterface::info(Exp* e) {
   PNetExpInfo* i = find_info(e);
   if (!i) {
     i = &info_store_.emplace_back();
-    e->set_attribute(info_key, i);
+    e->set_attribute(info_key_, i);
   }
   return i;
 }
 
 void PNetInterface::register_input(Exp* e, int symbol) {
-  inputs.push_back(e);
-  input_symbols.push_back(symbol);
+  inputs_.push_back(e);
+  input_symbols_.push_back(symbol);
   info(e)->input_index = ++nb_inputs_;
 }
 
 void PNetInterface::register_output(Exp* e, int symbol) {
-  outputs.push_back(e);
-  output_symbols.push_back(symbol);
+  outputs_.push_back(e);
+  output_symbols_.push_back(symbol);
   PNetExpInfo* i = info(e);
   i->output_indices = cells_.item(static_cast<ListWord>(++nb_outputs_), i->output_indices);
 }
 
 void PNetInterface::register_assertion(Exp* e) {
-  assertions.push_back(e);
+  assertions_.push_back(e);
   info(e)->assertion_index = ++nb_assertions_;
 }
 
 void PNetInterface::register_local(Exp* e, int symbol) {
-  locals.push_back(e);
-  local_symbols.push_back(symbol);
+  locals_.push_back(e);
+  local_symbols_.push_back(symbol);
   PNetExpInfo* i = info(e);
   i->local_indices = cells_.item(static_cast<ListWord>(++nb_locals_), i->local_indices);
   if (e->ident == 0) e->ident = symbol;
@@ -131,8 +131,8 @@ static int64_t add_ranks(int64_t sum, int64_t rank) {
 }
 
 int PNetInterface::rank(Exp* root) {
-  if (rank_key < 0) rank_key = new_mark();
-  intptr_t memo = root->get_attribute(rank_key);
+  if (rank_key_ < 0) rank_key_ = new_mark();
+  intptr_t memo = root->get_attribute(rank_key_);
   if (memo) return static_cast<int>(memo - 1);
 
   // Iterative post-order: memory chains can be as deep as the program is long.
@@ -144,7 +144,7 @@ int PNetInterface::rank(Exp* root) {
   };
   std::vector<Frame> stack;
   auto enter = [&](Exp* x, int64_t& known) {
-    intptr_t m = x->get_attribute(rank_key);
+    intptr_t m = x->get_attribute(rank_key_);
     if (m) {
       known = m - 1;
       return false;
@@ -154,7 +154,7 @@ int PNetInterface::rank(Exp* root) {
       v = 2;
     else if (x->op == LAST_n || x->arity == 0)
       v = 1;
-    if (v) x->set_attribute(rank_key, static_cast<intptr_t>(v));
+    if (v) x->set_attribute(rank_key_, static_cast<intptr_t>(v));
     stack.push_back({x, 0, 0, v});
     return true;
   };
@@ -172,7 +172,7 @@ int PNetInterface::rank(Exp* root) {
     if (f.value) {
       result = f.value - 1;
     } else {
-      f.e->set_attribute(rank_key, static_cast<intptr_t>(f.sum + 1));
+      f.e->set_attribute(rank_key_, static_cast<intptr_t>(f.sum + 1));
       result = f.sum;
     }
     stack.pop_back();
@@ -183,9 +183,9 @@ int PNetInterface::rank(Exp* root) {
 }
 
 void PNetInterface::compute_ranks() {
-  rank_key = new_mark();
-  for (Exp* e : outputs) rank(e);
-  for (Exp* e : assertions) rank(e);
+  rank_key_ = new_mark();
+  for (Exp* e : outputs_) rank(e);
+  for (Exp* e : assertions_) rank(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -196,8 +196,8 @@ void PNetInterface::add_statevar(Exp* e) {
   if (i->bdd_arg_index) internal_error("PNetInterface::add_statevar::unexpected case");
   i->statevar_index = ++nb_statevars_;
   i->bdd_arg_index = ++nb_bdd_args_;
-  statevar_list = cells_.counted(list_word(e), statevar_list);
-  bdd_arg_list = cells_.counted(list_word(e), bdd_arg_list);
+  statevar_list_ = cells_.counted(list_word(e), statevar_list_);
+  bdd_arg_list_ = cells_.counted(list_word(e), bdd_arg_list_);
 }
 
 void PNetInterface::add_cond(Exp* e) {
@@ -205,8 +205,8 @@ void PNetInterface::add_cond(Exp* e) {
   if (i->bdd_arg_index) internal_error("PNetInterface::add_cond::unexpected case");
   i->cond_index = ++nb_conds_;
   i->bdd_arg_index = ++nb_bdd_args_;
-  cond_list = cells_.counted(list_word(e), cond_list);
-  bdd_arg_list = cells_.counted(list_word(e), bdd_arg_list);
+  cond_list_ = cells_.counted(list_word(e), cond_list_);
+  bdd_arg_list_ = cells_.counted(list_word(e), bdd_arg_list_);
 }
 
 // The list's values, the oldest first.
@@ -216,8 +216,8 @@ static std::vector<Exp*> oldest_first(CountedList* l) {
   return v;
 }
 
-void PNetInterface::select_bdd_args(int dummy) {
-  visit_mark = new_mark();
+void PNetInterface::select_bdd_args(bool dummy) {
+  visit_mark_ = new_mark();
   nb_conds_ = nb_statevars_ = nb_bdd_args_ = 0;
   compute_ranks();
 
@@ -230,12 +230,12 @@ void PNetInterface::select_bdd_args(int dummy) {
     while (!stack.empty()) {
       Exp* e = stack.back();
       stack.pop_back();
-      if (e->is_marked(visit_mark)) continue;
+      if (e->is_marked(visit_mark_)) continue;
       if (is_statevar(e))
         add_statevar(e);
       else if (is_cond(e))
         add_cond(e);
-      e->set_mark(visit_mark);
+      e->set_mark(visit_mark_);
       int n = e->arity;
       if (n == 2) {
         bool swap = rank(e->args[1]) < rank(e->args[0]);
@@ -251,12 +251,12 @@ void PNetInterface::select_bdd_args(int dummy) {
       }
     }
   };
-  for (Exp* e : assertions) walk(e);
-  for (Exp* e : outputs) walk(e);
+  for (Exp* e : assertions_) walk(e);
+  for (Exp* e : outputs_) walk(e);
 
   if (nb_statevars_ == 0 && dummy) add_statevar(netctr()->make_unary(INIT_n, false_exp()));
 
-  conds = oldest_first(cond_list);
-  statevars = oldest_first(statevar_list);
-  bdd_args = oldest_first(bdd_arg_list);
+  conds_ = oldest_first(cond_list_);
+  statevars_ = oldest_first(statevar_list_);
+  bdd_args_ = oldest_first(bdd_arg_list_);
 }

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "eclib/ec_actions.h"
@@ -38,45 +39,6 @@ struct EcLoadOptions {
 
 class PNetInterface {
  public:
-  std::unique_ptr<SymbolTable> symbols;  // the names of the loaded program
-  std::unique_ptr<NormNet> net;
-
-  int nb_conds_ = 0;
-  int nb_statevars_ = 0;
-  int nb_bdd_args_ = 0;
-  int nb_outputs_ = 0;
-  int nb_inputs_ = 0;
-  int nb_assertions_ = 0;
-  int nb_locals_ = 0;
-
-  // 0-based arrays.
-  std::vector<Exp*> conds;
-  std::vector<Exp*> statevars;
-  std::vector<Exp*> bdd_args;
-  std::vector<Exp*> outputs;
-  std::vector<Exp*> inputs;
-  std::vector<Exp*> locals;
-  std::vector<int> output_symbols;
-  std::vector<int> input_symbols;
-  std::vector<int> local_symbols;
-  std::vector<Exp*> assertions;
-
-  // Registration lists, the newest first.
-  CountedList* cond_list = nullptr;
-  CountedList* statevar_list = nullptr;
-  CountedList* bdd_arg_list = nullptr;
-
-  int visit_mark = -1;
-  int rank_key = -1;
-  int info_key;
-
-  // Filled by the verifier for its counter-model programs; left empty here.
-  CountedList* extra_memories = nullptr;  // newest first
-  int nb_memories = 0;
-  std::vector<int> in_names;  // symbols, one per memory
-  std::vector<int> out_names;
-  std::vector<int> pre_names;
-
   PNetInterface();  // empty interface
   // Loads the file; a failed load throws an `EcError` "syntax errors...\n".
   explicit PNetInterface(const char* file_name, const EcLoadOptions& options = {});
@@ -100,16 +62,16 @@ class PNetInterface {
   int nb_statevars() const { return nb_statevars_; }
   int nb_bdd_args() const { return nb_conds_ + nb_statevars_; }
 
-  Exp* input(int i) const { return inputs[i]; }
-  Exp* output(int i) const { return outputs[i]; }
-  Exp* assertion(int i) const { return assertions[i]; }
-  Exp* local(int i) const { return locals[i]; }
-  Exp* cond(int i) const { return conds[i]; }
-  Exp* statevar(int i) const { return statevars[i]; }
-  Exp* bdd_arg(int i) const { return bdd_args[i]; }
-  int input_ident(int i) const { return input_symbols[i]; }
-  int output_ident(int i) const { return output_symbols[i]; }
-  int local_ident(int i) const { return local_symbols[i]; }
+  Exp* input(int i) const { return inputs_[i]; }
+  Exp* output(int i) const { return outputs_[i]; }
+  Exp* assertion(int i) const { return assertions_[i]; }
+  Exp* local(int i) const { return locals_[i]; }
+  Exp* cond(int i) const { return conds_[i]; }
+  Exp* statevar(int i) const { return statevars_[i]; }
+  Exp* bdd_arg(int i) const { return bdd_args_[i]; }
+  int input_ident(int i) const { return input_symbols_[i]; }
+  int output_ident(int i) const { return output_symbols_[i]; }
+  int local_ident(int i) const { return local_symbols_[i]; }
 
   // 1-based indices from e's info, 0 when e has none.
   int cond_index(Exp* e) const;
@@ -118,23 +80,23 @@ class PNetInterface {
   PNetExpInfo* find_info(Exp* e) const;
   PNetExpInfo* info(Exp* e);
 
-  EcType* type(Exp* e) { return net->type(e); }
-  const char* ident_name(int symbol) const { return net->ident_name(symbol); }
-  int intern(const char* text) { return net->symbol_table()->intern("%s", text); }
-  SymbolTable* symbol_table() const { return net->symbol_table(); }
-  int node_name() const { return net->node_name(); }
-  IdentInfo* ident_info(int symbol) { return net->ident_info(symbol); }
-  EcType* ident_type(int symbol) { return net->ident_type(symbol); }
-  EcType* bool_type() const { return net->bool_type(); }
-  EcType* int_type() const { return net->int_type(); }
-  EcType* real_type() const { return net->real_type(); }
-  Exp* true_exp() const { return net->true_exp(); }
-  Exp* false_exp() const { return net->false_exp(); }
-  Exp* bottom_exp() const { return net->bottom_exp(); }
-  Exp* nil_exp() const { return net->nil_exp(); }
-  NetCtr* netctr() { return net->netctr(); }
-  NormNet* norm_net() { return net.get(); }
-  void print_exp(Exp* e) { net->print_exp(e); }
+  EcType* type(Exp* e) { return net_->type(e); }
+  const char* ident_name(int symbol) const { return net_->ident_name(symbol); }
+  int intern(const char* text) { return net_->symbol_table()->intern("%s", text); }
+  SymbolTable* symbol_table() const { return net_->symbol_table(); }
+  int node_name() const { return net_->node_name(); }
+  IdentInfo* ident_info(int symbol) { return net_->ident_info(symbol); }
+  EcType* ident_type(int symbol) { return net_->ident_type(symbol); }
+  EcType* bool_type() const { return net_->bool_type(); }
+  EcType* int_type() const { return net_->int_type(); }
+  EcType* real_type() const { return net_->real_type(); }
+  Exp* true_exp() const { return net_->true_exp(); }
+  Exp* false_exp() const { return net_->false_exp(); }
+  Exp* bottom_exp() const { return net_->bottom_exp(); }
+  Exp* nil_exp() const { return net_->nil_exp(); }
+  NetCtr* netctr() { return net_->netctr(); }
+  NormNet* norm_net() { return net_.get(); }
+  void print_exp(Exp* e) { net_->print_exp(e); }
 
   // Atom tests on a final node.
   bool is_statevar(Exp* e);    // bool INIT_n or LAST_n
@@ -149,11 +111,68 @@ class PNetInterface {
   // Numbers state variables and conditions in pre-order from the assertions
   // and then the outputs; with the dummy flag, a program without state
   // variable gets INIT_n(false) as its only one.
-  void select_bdd_args(int dummy);
+  void select_bdd_args(bool dummy);
   void add_statevar(Exp* e);
   void add_cond(Exp* e);
 
+  // The memories of the counter-model programs, filled by the verifier (left
+  // empty here): memory k is state variable k, then extra memory k minus the
+  // number of state variables.
+  CountedList* extra_memories() const { return extra_memories_; }  // newest first
+  int nb_memories() const { return nb_memories_; }
+  void set_extra_memories(CountedList* list, int nb_extra) {
+    extra_memories_ = list;
+    nb_memories_ = nb_statevars_ + nb_extra;
+  }
+  // The names of the memories (symbols, one per memory): IN_k, OUT_k, PRE_k.
+  const std::vector<int>& in_names() const { return in_names_; }
+  const std::vector<int>& out_names() const { return out_names_; }
+  const std::vector<int>& pre_names() const { return pre_names_; }
+  void set_memory_names(std::vector<int> in, std::vector<int> out, std::vector<int> pre) {
+    in_names_ = std::move(in);
+    out_names_ = std::move(out);
+    pre_names_ = std::move(pre);
+  }
+
  private:
+  std::unique_ptr<SymbolTable> symbols_;  // the names of the loaded program
+  std::unique_ptr<NormNet> net_;
+
+  int nb_conds_ = 0;
+  int nb_statevars_ = 0;
+  int nb_bdd_args_ = 0;
+  int nb_outputs_ = 0;
+  int nb_inputs_ = 0;
+  int nb_assertions_ = 0;
+  int nb_locals_ = 0;
+
+  // 0-based arrays.
+  std::vector<Exp*> conds_;
+  std::vector<Exp*> statevars_;
+  std::vector<Exp*> bdd_args_;
+  std::vector<Exp*> outputs_;
+  std::vector<Exp*> inputs_;
+  std::vector<Exp*> locals_;
+  std::vector<int> output_symbols_;
+  std::vector<int> input_symbols_;
+  std::vector<int> local_symbols_;
+  std::vector<Exp*> assertions_;
+
+  // Registration lists, the newest first.
+  CountedList* cond_list_ = nullptr;
+  CountedList* statevar_list_ = nullptr;
+  CountedList* bdd_arg_list_ = nullptr;
+
+  int visit_mark_ = -1;
+  int rank_key_ = -1;
+  int info_key_;
+
+  CountedList* extra_memories_ = nullptr;
+  int nb_memories_ = 0;
+  std::vector<int> in_names_;
+  std::vector<int> out_names_;
+  std::vector<int> pre_names_;
+
   std::deque<PNetExpInfo> info_store_;  // the records attached to the nodes
   ListCells cells_;
 };

@@ -176,7 +176,7 @@ void TypeCheck::assertion(Exp* e, int line) {
 void TypeCheck::type_name(int symbol, int line) {
   const char* name = net_->ident_name(symbol);
   if (std::string(name) == "bool" || std::string(name) == "int" || std::string(name) == "real") return;
-  for (ItemList* l = net_->type_names; l; l = l->next())
+  for (ItemList* l = net_->type_names(); l; l = l->next())
     if (static_cast<int>(l->value()) == symbol) return;
   fail(line, "undeclared type '%s'", name);
 }

@@ -93,6 +93,7 @@ void rewrite_properties() {
   Semantique::Cells& s = Semantique::cells;
   const Bdd::t inputs = Calcul::cubes.input_vars;
   s.bad = Bdd::exist(inputs, Formule::normalise_bdd(Bdd::dand(s.assertion, Bdd::dnot(s.good))));
+  s.step_assertion = Formule::normalise_bdd(s.assertion);
   s.assertion = Formule::normalise_bdd(Bdd::dand(s.assertion, s.good));
   s.good = Bdd::exist(inputs, s.assertion);
 }

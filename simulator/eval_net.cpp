@@ -355,7 +355,7 @@ EvalItem* EvalNet::build_call(Exp* e) {
     fprintf(stderr, "Unsupported function :\n");
     {
       PtyStream out(stderr, 80);
-      print_declaration(&out, net->func_info(f), f, symbol_table());
+      print_declaration(&out, norm_net()->func_info(f), f, symbol_table());
     }
     fatal_error("%s", "");
   }

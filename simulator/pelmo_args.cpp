@@ -23,9 +23,9 @@ void file_name(ArgsMng* args, int) {
 }
 
 const ArgsMngOption option_table[] = {
-    {0, 0, "-help", help, 0, ": display availables options"},
-    {0, 1, "-v", verbose, 0, ": set verbose mode"},
-    {0, 0, nullptr, file_name, 0, nullptr},
+    {ArgsMngOption::OPTION, false, "-help", help, 0, ": display availables options"},
+    {ArgsMngOption::OPTION, true, "-v", verbose, 0, ": set verbose mode"},
+    {ArgsMngOption::OPTION, false, nullptr, file_name, 0, nullptr},
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ bool FreshNames::taken(const std::string& name, bool variables_only) {
   // Any name the program declares, including its node, types and functions.
   if (symbol == program_->node_name()) return true;
   if (program_->norm_net()->ident_info(symbol) || program_->norm_net()->func_info(symbol)) return true;
-  for (ItemList* l = program_->norm_net()->type_names; l; l = l->next())
+  for (ItemList* l = program_->norm_net()->type_names(); l; l = l->next())
     if (int(l->value()) == symbol) return true;
   return false;
 }
@@ -57,13 +57,12 @@ std::string FreshNames::fresh_among_variables(const std::string& base, const cha
 }
 
 void name_memories(PNetInterface* program, FreshNames& names) {
-  if (int(program->in_names.size()) == program->nb_memories) return;
-  std::vector<int>* families[3] = {&program->in_names, &program->out_names, &program->pre_names};
-  for (int f = 0; f < 3; f++) {
-    families[f]->clear();
-    for (int k = 0; k < program->nb_memories; k++)
-      families[f]->push_back(program->intern(names.fresh(indexed(kFamilies[f], k), "memory").c_str()));
-  }
+  if (int(program->in_names().size()) == program->nb_memories()) return;
+  std::vector<int> families[3];
+  for (int f = 0; f < 3; f++)
+    for (int k = 0; k < program->nb_memories(); k++)
+      families[f].push_back(program->intern(names.fresh(indexed(kFamilies[f], k), "memory").c_str()));
+  program->set_memory_names(std::move(families[0]), std::move(families[1]), std::move(families[2]));
 }
 
 void check_counter_model_file(const char* input, const char* output) {
@@ -87,7 +86,7 @@ CounterModelWriter::CounterModelWriter(PNetInterface* program, FreshNames* names
       from_memories_(program->norm_net()->nb_locals()) {
   name_memories(program_, *names_);
   mark_locals_from_conditions(program_, from_conditions_);
-  for (int k = 0; k < program_->nb_memories; k++) mark_locals(program_, memory_node(program_, k), from_memories_, 0);
+  for (int k = 0; k < program_->nb_memories(); k++) mark_locals(program_, memory_node(program_, k), from_memories_, 0);
   dummy_names_.assign(from_conditions_.nodes.size(), "");
   int rank = 0;
   for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++)
@@ -114,11 +113,11 @@ Exp* CounterModelWriter::rename_memories(Exp* e, int top) {
   }
   if (!named_use) {
     if (int k = program_->statevar_index(e)) {
-      int symbol = program_->pre_names[k - 1];
+      int symbol = program_->pre_names()[k - 1];
       return program_->norm_net()->new_node(INPUT_n, symbol, program_->bool_type());
     }
     if (int b = extra_memory_index(program_, e)) {
-      int symbol = program_->pre_names[program_->nb_statevars() + b - 1];
+      int symbol = program_->pre_names()[program_->nb_statevars() + b - 1];
       return program_->norm_net()->new_node(INPUT_n, symbol, program_->type(e));
     }
   }
@@ -269,13 +268,13 @@ void CounterModelWriter::write_parameters(PtyStream* out, int with_memories_in) 
     print_type_of_symbol(out, int(l->value()));
   }
   if (with_memories_in) {
-    if (program_->nb_memories < 1) {
+    if (program_->nb_memories() < 1) {
       next();
       out->printf("%s: bool", dummy_input_.c_str());
     } else {
-      for (int k = 0; k < program_->nb_memories; k++) {
+      for (int k = 0; k < program_->nb_memories(); k++) {
         next();
-        out->printf("%s : ", program_->ident_name(program_->in_names[k]));
+        out->printf("%s : ", program_->ident_name(program_->in_names()[k]));
         if (k < program_->nb_statevars())
           out->printf("bool");
         else
@@ -288,9 +287,9 @@ void CounterModelWriter::write_parameters(PtyStream* out, int with_memories_in) 
 
 void CounterModelWriter::write_memory_list(PtyStream* out, const std::vector<int>& family, const char* prefix,
                                            const char* suffix) {
-  if (program_->nb_memories == 0) return;
+  if (program_->nb_memories() == 0) return;
   out->printf("%s", prefix);
-  for (int k = 0; k < program_->nb_memories; k++) {
+  for (int k = 0; k < program_->nb_memories(); k++) {
     if (k > 0) out->printf(";\n   ");
     out->printf("%s : ", program_->ident_name(family[k]));
     if (k < program_->nb_statevars())
@@ -307,7 +306,7 @@ void CounterModelWriter::write_declarations(PtyStream* out) {
   NormNet* net = program_->norm_net();
   const SymbolTable* symbols = program_->symbol_table();
   bool any = false;
-  for (ItemList* l = net->type_names; l; l = l->next()) {
+  for (ItemList* l = net->type_names(); l; l = l->next()) {
     int symbol = int(l->value());
     EcType* t = net->base_type(symbol);
     out->printf("type %s", symbols->name(symbol));
@@ -320,7 +319,7 @@ void CounterModelWriter::write_declarations(PtyStream* out) {
     out->printf(";\n");
     any = true;
   }
-  for (ItemList* l = net->const_list; l; l = l->next()) {
+  for (ItemList* l = net->constants(); l; l = l->next()) {
     IdentInfo* info = net->ident_info(int(l->value()));
     if (!info || info->kind != IdentInfo::DECLARED_CONST) continue;
     bool clocked = info->clock != net->base_clock();
@@ -335,7 +334,7 @@ void CounterModelWriter::write_declarations(PtyStream* out) {
       out->printf("%s%s : %s", l == list ? "" : "; ", symbols->name(int(l->value())),
                   symbols->name(int(l->next()->value())));
   };
-  for (ItemList* functions : {net->func_list, net->tuple_func_list}) {
+  for (ItemList* functions : {net->functions(), net->tuple_functions()}) {
     for (ItemList* l = functions; l; l = l->next()) {
       FuncInfo* f = net->func_info(int(l->value()));
       out->printf("function %s(", symbols->name(int(l->value())));
@@ -351,12 +350,12 @@ void CounterModelWriter::write_declarations(PtyStream* out) {
 
 void CounterModelWriter::write_main_node(PtyStream* out) {
   const SymbolTable* symbols = program_->symbol_table();
-  const int S = program_->nb_memories;
+  const int S = program_->nb_memories();
   out->printf("node %s_main (\n", program_->ident_name(program_->node_name()));
   write_parameters(out, 0);
   out->printf("\n) returns (\n");
   if (S > 0)
-    write_memory_list(out, program_->out_names, "   ", "\n");
+    write_memory_list(out, program_->out_names(), "   ", "\n");
   else
     out->printf("   %s: bool\n", dummy_output_.c_str());
   out->printf(");\n");
@@ -390,16 +389,16 @@ void CounterModelWriter::write_main_node(PtyStream* out) {
     }
     out->printf(";\n");
   }
-  write_memory_list(out, program_->pre_names, "   -- Pre-state\n   ", ";\n");
+  write_memory_list(out, program_->pre_names(), "   -- Pre-state\n   ", ";\n");
   write_tuple_declarations(out);
 
   out->printf("let\n");
   out->printf("   -- Output state variables\n");
   if (S == 0) out->printf("   %s = true;\n", dummy_output_.c_str());
   for (int k = 0; k < S; k++) {
-    const char* out_k = program_->ident_name(program_->out_names[k]);
+    const char* out_k = program_->ident_name(program_->out_names()[k]);
     if (memory_node(program_, k)->op == INIT_n) {
-      out->printf("   %s = %s and not(", out_k, program_->ident_name(program_->pre_names[k]));
+      out->printf("   %s = %s and not(", out_k, program_->ident_name(program_->pre_names()[k]));
       next_values[k]->print(out, symbols);
       out->printf(");\n");
     } else {
@@ -421,8 +420,8 @@ void CounterModelWriter::write_main_node(PtyStream* out) {
   write_tuple_equations(out);
   out->printf("\n   -- Pre-state variables\n");
   for (int k = 0; k < S; k++) {
-    out->printf("   %s = ", program_->ident_name(program_->pre_names[k]));
-    const char* out_k = program_->ident_name(program_->out_names[k]);
+    out->printf("   %s = ", program_->ident_name(program_->pre_names()[k]));
+    const char* out_k = program_->ident_name(program_->out_names()[k]);
     if (memory_node(program_, k)->op == INIT_n)
       out->printf("true->pre(%s);\n", out_k);
     else
@@ -527,13 +526,13 @@ void CounterModelWriter::write_bdd(PtyStream* out, const GBdd& f) {
 
 void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<GBdd>& scenario) {
   const SymbolTable* symbols = program_->symbol_table();
-  const int S = program_->nb_memories;
+  const int S = program_->nb_memories();
   const int j = int(scenario.size());
   out->printf("node %s_assertion (\n", program_->ident_name(program_->node_name()));
   write_parameters(out, 1);
   out->printf(") returns ( %s : bool );\n", relevant_.c_str());
   out->printf("var\n");
-  write_memory_list(out, program_->pre_names, "   -- Name the old inputted statevars\n   ", ";\n");
+  write_memory_list(out, program_->pre_names(), "   -- Name the old inputted statevars\n   ", ";\n");
 
   start_node();
   // The conditions that are not inputs, then the linear conditions; a
@@ -603,8 +602,8 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
 
   out->printf("\n   -- The previous value of the state variables\n");
   for (int k = 0; k < S; k++) {
-    out->printf("   %s = ", program_->ident_name(program_->pre_names[k]));
-    const char* in_k = program_->ident_name(program_->in_names[k]);
+    out->printf("   %s = ", program_->ident_name(program_->pre_names()[k]));
+    const char* in_k = program_->ident_name(program_->in_names()[k]);
     if (memory_node(program_, k)->op == INIT_n)
       out->printf("true->pre(%s);\n", in_k);
     else

@@ -88,7 +88,7 @@ void name_variables(PNetInterface* program, FreshNames& names, int nb_bdd_vars, 
   }
   name_memories(program, names);
   for (int k = 0; k < program->nb_statevars(); k++)
-    out.by_var[statevar_var(k)] = program->ident_name(program->pre_names[k]);
+    out.by_var[statevar_var(k)] = program->ident_name(program->pre_names()[k]);
   out.pointers.clear();
   for (const std::string& name : out.by_var) out.pointers.push_back(name.c_str());
 }

@@ -9,11 +9,11 @@
 
 // ------------------------------------------------------------------ rows
 
-OneConstraint::OneConstraint(int kind, const std::vector<long>& values, long constant) {
-  data.reserve(values.size() + 2);
-  data.push_back(kind != 0 ? 1 : 0);
-  for (long v : values) data.push_back(correct_coef(v));
-  data.push_back(correct_coef(constant));
+OneConstraint::OneConstraint(Kind kind, const std::vector<long>& values, long constant) : kind(kind) {
+  // checked in row order: the first value that does not fit is the one reported
+  coefs.reserve(values.size());
+  for (long v : values) coefs.push_back(correct_coef(v));
+  this->constant = correct_coef(constant);
 }
 
 int OneConstraint::correct_coef(long value) {
@@ -25,10 +25,16 @@ int OneConstraint::correct_coef(long value) {
   return int(value);
 }
 
+void OneConstraint::write_row(int* row) const {
+  row[0] = kind == INEQUALITY ? 1 : 0;
+  std::copy(coefs.begin(), coefs.end(), row + 1);
+  row[coefs.size() + 1] = constant;
+}
+
 void OneConstraint::print() const {
   std::printf("(");
-  for (size_t i = 1; i + 1 < data.size(); i++) std::printf(" %4d ", data[i]);
-  std::printf(kind() == 0 ? " == %ld" : " >= %ld", -long(constant()));
+  for (int c : coefs) std::printf(" %4d ", c);
+  std::printf(kind == EQUALITY ? " == %ld" : " >= %ld", -long(constant));
   std::printf(")");
 }
 
@@ -242,7 +248,7 @@ void LinearSearch::normalise_coefs(Exp* l, std::vector<long>& v) {
 
 void LinearSearch::make_constraints(int k, std::vector<long>& v) {
   int nv = nb_linear_variables();
-  auto row = [&](int kind) {
+  auto row = [&](OneConstraint::Kind kind) {
     return std::make_unique<OneConstraint>(kind, std::vector<long>(v.begin(), v.begin() + nv + 1), v[nv + 1]);
   };
   auto negate = [&] {
@@ -252,18 +258,18 @@ void LinearSearch::make_constraints(int k, std::vector<long>& v) {
   ConstraintPair& neg = negative_[k - 1];
   switch (conditions_[k - 1]->op) {
     case EQUAL_n:  // L = 0; not: L > 0 or L < 0
-      pos.first = row(0);
+      pos.first = row(OneConstraint::EQUALITY);
       v[0] = -1;
-      neg.first = row(1);
+      neg.first = row(OneConstraint::INEQUALITY);
       negate();
       v[0] = -1;
-      neg.second = row(1);
+      neg.second = row(OneConstraint::INEQUALITY);
       break;
     case GTE_n:  // L >= 0; not: -L > 0
-      pos.first = row(1);
+      pos.first = row(OneConstraint::INEQUALITY);
       negate();
       v[0] = -1;
-      neg.first = row(1);
+      neg.first = row(OneConstraint::INEQUALITY);
       break;
     default:
       internal_error("Selvic::make_constraints unexpected case");
@@ -284,11 +290,11 @@ void LinearSearch::make_all_constraints() {
   signs_ = std::make_unique<BitVectorTable>(2 * n, 10000);
   infeasible_ = GBdd::bdd_false();
   std::vector<long> v(nv + 1, 0);
-  positivity_ = std::make_unique<OneConstraint>(1, v, 1);
+  positivity_ = std::make_unique<OneConstraint>(OneConstraint::INEQUALITY, v, 1);
   v[0] = 1;
-  epsilon_positive_ = std::make_unique<OneConstraint>(1, v, 0);
+  epsilon_positive_ = std::make_unique<OneConstraint>(OneConstraint::INEQUALITY, v, 0);
   v[0] = -1;
-  epsilon_below_one_ = std::make_unique<OneConstraint>(1, v, 1);
+  epsilon_below_one_ = std::make_unique<OneConstraint>(OneConstraint::INEQUALITY, v, 1);
 }
 
 LinearSearch::RowStack LinearSearch::fixed_rows() const {
@@ -302,8 +308,7 @@ bool LinearSearch::strictly_empty(const RowStack& rows) {
   int columns = nb_linear_variables() + 3;
   intpoly::IntMatrix m(int(rows.size()), columns);
   for (size_t i = 0; i < rows.size(); i++) {
-    const std::vector<int>& d = rows[rows.size() - 1 - i]->data;
-    std::copy(d.begin(), d.end(), m[int(i)]);
+    rows[rows.size() - 1 - i]->write_row(m[int(i)]);
   }
   try {
     intpoly::Polyhedron p(std::move(m), true);

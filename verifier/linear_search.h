@@ -20,17 +20,23 @@
 #include "verifier/bitset.h"
 #include "verifier/selvic_semantic.h"
 
-// One constraint row: [kind, epsilon, linear variables 1..n, constant], kind 1
-// for ">= 0" and 0 for "= 0".
+// One constraint row over [epsilon, linear variables 1..n]: coefs . x +
+// constant = 0 or >= 0.
 struct OneConstraint {
-  std::vector<int> data;
+  enum class Kind { EQUALITY, INEQUALITY };
+  using enum Kind;
 
-  // values: epsilon and the n coefficients; every value must fit the 32-bit
-  // coefficients of the polyhedra, else the run ends (exit code 1).
-  OneConstraint(int kind, const std::vector<long>& values, long constant);
+  Kind kind;
+  std::vector<int> coefs;  // epsilon, then the n linear variables
+  int constant = 0;
+
+  // Every value must fit the 32-bit coefficients of the polyhedra, else the
+  // run ends (exit code 1).
+  OneConstraint(Kind kind, const std::vector<long>& values, long constant);
   static int correct_coef(long value);
-  int kind() const { return data[0]; }
-  int constant() const { return data.back(); }
+  // The row in the polyhedra's layout: [1 for ">= 0" or 0 for "= 0", coefs,
+  // constant] (coefs.size() + 2 ints).
+  void write_row(int* row) const;
   // "(", " %4d " per coefficient, " == %d" or " >= %d" of the negated constant, ")".
   void print() const;
 };

@@ -59,7 +59,7 @@ LoadedProgram load_program(const char* file_name, const selvicArgs& settings) {
       file_name,
       EcLoadOptions{.no_minimisation = settings.no_minimisation(), .simplify = settings.boolean_optimisation()});
   PNetInterface* program = loaded.program.get();
-  program->select_bdd_args(1);
+  program->select_bdd_args(true);
   collect_extra_memories(program);
   NetCtr* builder = program->netctr();
 

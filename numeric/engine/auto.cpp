@@ -117,6 +117,11 @@ Bdd::t at_step(const Bdd::t& x) {
   return Bdd::exist(CCorresp::table.cont_cube, x);
 }
 
+Bdd::t step_condition(const Bdd::t& x) {
+  if (!Semantique::cells.transition.continuous) return x;
+  return Bdd::dand(at_step(x), Semantique::cells.step_assertion);
+}
+
 void update_pre(ArcLabel& arc, const Etat& target) {
   const Etat p = Postpre::pre_seq(arc.seq, target);
   arc.pre = p;

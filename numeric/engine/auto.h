@@ -66,6 +66,13 @@ void print_arc_name(fmt::Formatter& f, const std::pair<int, int>& st);
 // its Boolean part, since time may have moved the numeric variables and the
 // arc's condition is tested after the elapse.
 Bdd::t at_step(const Bdd::t& x);
+// The condition that a discrete step asks of the state it is taken from,
+// given the condition x of the location where the step starts: x itself
+// without a continuous part. With one, the step follows a time elapse, so
+// only the Boolean part of x is left, and of the property only the assertion
+// is asked: good is checked on the state that the step reaches, not on the
+// states the elapse passes through.
+Bdd::t step_condition(const Bdd::t& x);
 
 void update_post(const Etat& source, ArcLabel& arc);
 void update_pre(ArcLabel& arc, const Etat& target);

@@ -57,7 +57,19 @@ Seq::t chain(const std::vector<Region>& list, const std::function<Seq::t(const R
 }  // namespace
 
 std::pair<pl::Matrix, pl::Matrix> generate_rays_from_constraints(const pl::Matrix& m) {
-  const pl::Poly p = poly_of_rows(m);
+  // Time moves the clocks only: the integer and real state variables have
+  // rate 0. Left free, they would be lines of the rates, and an elapse would
+  // give them any value.
+  const NCorresp::Table& t = NCorresp::table;
+  std::vector<int> still;
+  for (const Range& r : {t.int_states, t.real_states})
+    for (int j = r.first; j < r.second; ++j) still.push_back(j);
+  pl::Poly p = poly_of_rows(m);
+  if (!still.empty()) {
+    pl::Matrix rates = pl::Matrix::make(static_cast<int>(still.size()), t.dim);
+    for (size_t i = 0; i < still.size(); ++i) rates.set(static_cast<int>(i), still[i], 1);
+    p = pl::Poly::add_constraints(p, rates);
+  }
   p.minimize();
   const std::optional<pl::Matrix> frames = p.is_empty() ? std::nullopt : p.frames();
   if (!frames || frames->nbrows() == 0) throw Failure("Sequentialisation.generate_rays_from_constraints");

@@ -35,11 +35,11 @@ void reordonne() {
   Semantique::print_ordre(fmt::std_formatter());
 }
 
-// The transition under the assertion, and the Boolean next-state functions
-// read back from it.
+// The transition under the condition of a step, and the Boolean next-state
+// functions read back from it.
 void restreint_transition() {
   Semantique::Cells& s = cells();
-  s.transition = Transition::restrict(s.transition, s.assertion);
+  s.transition = Transition::restrict(s.transition, Auto::step_condition(s.assertion));
   liste_transitions_bool();
 }
 
@@ -126,12 +126,12 @@ void debut_verification() {
 
   if (settings.bdd_static) {
     fmt::printf("- analyse booleenne + contraintes statiques (korlin -poly)@   @[<v>");
-    const Bdd::t reach =
-        BAnalyse::banalyse_avant(Bdd::exist(state_constraints(), s.initial), Bdd::dand(s.careset, s.assertion));
+    const Bdd::t reach = BAnalyse::banalyse_avant(Bdd::exist(state_constraints(), s.initial),
+                                                  Bdd::dand(s.careset, Auto::step_condition(s.assertion)));
     s.good = Bdd::dand(s.good, reach);
     s.assertion = Bdd::dand(s.assertion, s.good);
-    s.bad = Bdd::dand(
-        s.bad, Bdd::exist(Calcul::cubes.cont_and_input_vars, BAnalyse::bpost(Bdd::dand(s.assertion, s.careset))));
+    s.bad = Bdd::dand(s.bad, Bdd::exist(Calcul::cubes.cont_and_input_vars,
+                                        BAnalyse::bpost(Bdd::dand(Auto::step_condition(s.assertion), s.careset))));
     fmt::printf("bgood = %a@ ", print_bdd, s.good);
     fmt::printf("bassertion = %a@ ", print_bdd, s.assertion);
     fmt::printf("bbad = %a@]@ ", print_bdd, s.bad);
@@ -142,7 +142,7 @@ void debut_verification() {
     restreint_transition();
   }
 
-  const Bdd::t p = BAnalyse::bpost(Bdd::dand(s.good, s.assertion));
+  const Bdd::t p = BAnalyse::bpost(Auto::step_condition(Bdd::dand(s.good, s.assertion)));
   if (Bdd::is_inter_empty(p, Bdd::exist(state_constraints(), s.initial))) s.good = Bdd::dand(s.good, p);
 
   s.assertion = settings.simpl_seq == SimplMode::Restrict ? Bdd::restrict(s.assertion, s.careset)
@@ -201,7 +201,7 @@ Automaton creation_automate(const Partition& p) {
     for (int tgt : targets) {
       fmt::printf("@,(%i,%i)@?", src, tgt);
       Auto::Arc arc = Auto::default_arc();
-      arc->ass = label_of(g, src)->ass;
+      arc->ass = Auto::step_condition(label_of(g, src)->ass);
       arc->cube = CCorresp::table.cont_cube;
       try {
         Auto::make(label_of(g, src)->def, *arc, label_of(g, tgt)->def);

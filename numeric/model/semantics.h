@@ -72,6 +72,9 @@ struct Cells {
   Bdd::t assertion = Bdd::dfalse();
   Bdd::t good = Bdd::dfalse();
   Bdd::t bad = Bdd::dtrue();
+  // The assertion alone, without good: what a discrete step asks of the
+  // state it is taken from when a time elapse comes before it.
+  Bdd::t step_assertion = Bdd::dfalse();
   // (current copy of a Boolean state variable, its next-state function).
   std::vector<std::pair<int, Bdd::t>> bdd_transitions;
 };

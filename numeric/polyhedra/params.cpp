@@ -2,6 +2,7 @@
 
 #include "numeric/failure.h"
 #include "numeric/polyhedra/adjacency.h"
+#include "numeric/polyhedra/limbs.h"
 #include "numeric/polyhedra/matrix.h"
 #include "numeric/polyhedra/satmat.h"
 
@@ -56,6 +57,7 @@ void poly_initialize(bool strict, int maxrows, int maxcolumns) {
   int dec = strict ? 3 : 2;
   if (maxrows < 1) throw InvalidArgument("Poly.initialize: the number of rows must be positive");
   if (maxcolumns < dec) throw InvalidArgument("Poly.initialize: too few columns");
+  limbs_install();
   WorkAreas* areas = nullptr;
   try {
     areas = new WorkAreas(maxrows, maxcolumns);

@@ -20,6 +20,19 @@ inline bool small_get(mpz_srcptr z, std::int64_t& v) {
   return true;
 }
 
+// Sign of a - b; values of at most one limb are compared without a call.
+inline int small_cmp(mpz_srcptr a, mpz_srcptr b) {
+  const int sa = mpz_sgn(a), sb = mpz_sgn(b);
+  if (mpz_size(a) <= 1 && mpz_size(b) <= 1) {
+    if (sa != sb) return sa < sb ? -1 : 1;
+    if (sa == 0) return 0;
+    const mp_limb_t la = mpz_getlimbn(a, 0), lb = mpz_getlimbn(b, 0);
+    if (la == lb) return 0;
+    return (la < lb) == (sa > 0) ? -1 : 1;
+  }
+  return mpz_cmp(a, b);
+}
+
 inline void set_i128(mpz_ptr r, __int128 v) {
   if (v >= INT64_MIN && v <= INT64_MAX) {
     mpz_set_si(r, static_cast<long>(v));

@@ -96,19 +96,19 @@ bool combine_small(const Coeff* q1, const Coeff* q2, Coeff* q3, int k, int n) {
 
 int vector_compare(const Coeff* q1, const Coeff* q2, int n) {
   if (n <= 0) return 0;
-  int c = mpz_cmp(q1, q2);
+  int c = small_cmp(q1, q2);
   if (c) return c < 0 ? -2 : 2;
   int d = veltra_dec > 0 ? veltra_dec : 2;
   for (int j = d; j < n; ++j) {
-    c = mpz_cmp(q1 + j, q2 + j);
+    c = small_cmp(q1 + j, q2 + j);
     if (c) return c < 0 ? -2 : 2;
   }
   if (n > 1) {
-    c = mpz_cmp(q1 + 1, q2 + 1);
+    c = small_cmp(q1 + 1, q2 + 1);
     if (c) return c < 0 ? -1 : 1;
   }
   if (veltra_strict && n > 2) {
-    c = mpz_cmp(q1 + 2, q2 + 2);
+    c = small_cmp(q1 + 2, q2 + 2);
     if (c) return c < 0 ? -1 : 1;
   }
   return 0;

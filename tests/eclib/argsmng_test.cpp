@@ -31,14 +31,14 @@ void with_value(ArgsMng* m, int) {
 void file(ArgsMng* m, int) { static_cast<RecordingArgs*>(m)->log.push_back(std::string("file ") + m->current_arg()); }
 
 const ArgsMngOption table[] = {
-    {1, 1, nullptr, nullptr, 0, "options:"},
-    {0, 1, "-v", flag, 1, "verbose mode"},
-    {0, 0, "-pipe", flag, 2, "progress for a pipe"},
-    {1, 0, nullptr, nullptr, 0, "hidden section:"},
-    {0, 1, "-page", with_value, 0, "<n> page size"},
-    {0, 0, "-quiet", nullptr, 0, "accepted and ignored"},
-    {0, 0, nullptr, file, 0, nullptr},
-    {0, 1, "-after", flag, 9, "never reached"},
+    {ArgsMngOption::HELP_LINE, true, nullptr, nullptr, 0, "options:"},
+    {ArgsMngOption::OPTION, true, "-v", flag, 1, "verbose mode"},
+    {ArgsMngOption::OPTION, false, "-pipe", flag, 2, "progress for a pipe"},
+    {ArgsMngOption::HELP_LINE, false, nullptr, nullptr, 0, "hidden section:"},
+    {ArgsMngOption::OPTION, true, "-page", with_value, 0, "<n> page size"},
+    {ArgsMngOption::OPTION, false, "-quiet", nullptr, 0, "accepted and ignored"},
+    {ArgsMngOption::OPTION, false, nullptr, file, 0, nullptr},
+    {ArgsMngOption::OPTION, true, "-after", flag, 9, "never reached"},
 };
 
 std::vector<std::string> run(std::vector<const char*> words) {
@@ -79,7 +79,7 @@ TEST(ArgsMng, ProgramNameAndVersion) {
   // the parsing constructor runs the handlers before a derived class exists
   static std::string seen;
   static const ArgsMngOption direct[] = {
-      {0, 0, nullptr, [](ArgsMng* m, int) { seen += m->current_arg(); }, 0, nullptr}};
+      {ArgsMngOption::OPTION, false, nullptr, [](ArgsMng* m, int) { seen += m->current_arg(); }, 0, nullptr}};
   ArgsMng immediate(2, words, direct);
   EXPECT_EQ(seen, "a.ec");
   EXPECT_STREQ(immediate.program_name(), "/usr/bin/selvic");
@@ -87,7 +87,8 @@ TEST(ArgsMng, ProgramNameAndVersion) {
 
 void shout(ArgsMng* m, int) { std::fprintf(stderr, "[%s]", m->current_arg()); }
 
-const ArgsMngOption loud[] = {{0, 1, "-v", shout, 0, "verbose"}, {0, 0, nullptr, shout, 0, nullptr}};
+const ArgsMngOption loud[] = {{ArgsMngOption::OPTION, true, "-v", shout, 0, "verbose"},
+                              {ArgsMngOption::OPTION, false, nullptr, shout, 0, nullptr}};
 
 // "-version" prints the text as a format on standard output, without a line
 // feed, and ends the run: earlier words were handled, later ones are not.

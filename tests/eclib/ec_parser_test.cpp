@@ -114,7 +114,7 @@ TEST(EcParser, ConversionsAreDeclaredOnFirstUse) {
       "node n (x : int; r : real) returns (o : bool);\n"
       "let o = real x + real x > int r; tel\n");
   ASSERT_EQ(p.status, 0);
-  EXPECT_EQ(ItemList::length(p.net.func_list), 2);
+  EXPECT_EQ(ItemList::length(p.net.functions()), 2);
   FuncInfo* i2r = p.net.func_info(p.sym("int2real"));
   ASSERT_NE(i2r, nullptr);
   EXPECT_EQ(i2r->param_type, p.net.int_type());
@@ -142,7 +142,7 @@ TEST(EcParser, Declarations) {
   // constants: declared ones and the enumeration in declaration order
   const char* consts[] = {"k", "m", "q", "red", "green", "blue"};
   int i = 0;
-  for (ItemList* l = p.net.const_list; l; l = l->next(), i++) {
+  for (ItemList* l = p.net.constants(); l; l = l->next(), i++) {
     ASSERT_LT(i, 6);
     EXPECT_EQ(static_cast<int>(l->value()), p.sym(consts[i]));
     EXPECT_EQ(p.info(consts[i])->int_value(), i);  // position in the constants list
@@ -179,8 +179,8 @@ TEST(EcParser, Declarations) {
   EXPECT_EQ(h->kind, FuncInfo::ONE_RESULT);
   EXPECT_EQ(h->position, 0);
   EXPECT_EQ(h->param_type, p.net.base_type(p.sym("t")));
-  EXPECT_EQ(p.net.func_count, 1);
-  EXPECT_EQ(p.net.tuple_func_count, 1);
+  EXPECT_EQ(p.net.nb_functions(), 1);
+  EXPECT_EQ(p.net.nb_tuple_functions(), 1);
   // variables, indices and clocks
   EXPECT_EQ(p.net.nb_inputs(), 2);
   EXPECT_EQ(p.net.nb_outputs(), 3);
@@ -205,7 +205,7 @@ TEST(EcParser, UndeclaredTypeNameBecomesANamedType) {
   EcType* t = p.info("a")->type;
   EXPECT_EQ(t->number, 0);
   EXPECT_EQ(t->name_sym, p.sym("widget"));
-  EXPECT_EQ(p.net.type_names, nullptr);
+  EXPECT_EQ(p.net.type_names(), nullptr);
 }
 
 TEST(EcParser, DefinitionsAndAssertions) {
@@ -345,7 +345,7 @@ TEST(EcParser, ReadingsAreIndependent) {
     ParsedNet p(text);
     ASSERT_EQ(p.status, 0) << i;
     ASSERT_NE(p.net.func_info(p.sym("int2real")), nullptr) << i;
-    EXPECT_EQ(ItemList::length(p.net.func_list), 1) << i;
+    EXPECT_EQ(ItemList::length(p.net.functions()), 1) << i;
   }
   // a lexical error deep inside a grown parser stack, then a clean reading
   std::string deep = "node n (x : int) returns (o : bool);\nlet o = " + std::string(300, '(') + "x ? ";

@@ -110,9 +110,9 @@ void print_network(Net& net, bool types) {
     return;
   }
   printf("node %s\n", net.ident_name(net.node_name()));
-  if (net.type_names) {
+  if (net.type_names()) {
     printf("types\n");
-    for (ItemList* l = net.type_names; l; l = l->next()) {
+    for (ItemList* l = net.type_names(); l; l = l->next()) {
       EcType* t = net.base_type(static_cast<int>(l->value()));
       printf("   %s", net.ident_name(t->name_sym));
       for (int i = t->nb_enums - 1; i >= 0; i--)
@@ -121,15 +121,15 @@ void print_network(Net& net, bool types) {
     }
   }
   ItemList* declared_consts = nullptr;
-  for (ItemList* l = net.const_list; l; l = l->next()) {
+  for (ItemList* l = net.constants(); l; l = l->next()) {
     IdentInfo* info = net.ident_info(static_cast<int>(l->value()));
     if (info && info->kind == IdentInfo::DECLARED_CONST) ItemList::add(declared_consts, l->value(), net.list_cells());
   }
   print_decls(net, "constants", declared_consts);
-  if (net.func_list || net.tuple_func_list) {
+  if (net.functions() || net.tuple_functions()) {
     printf("functions\n");
-    print_functions(net, net.func_list);
-    print_functions(net, net.tuple_func_list);
+    print_functions(net, net.functions());
+    print_functions(net, net.tuple_functions());
   }
   print_decls(net, "inputs", net.inputs());
   print_decls(net, "outputs", net.outputs());
@@ -204,7 +204,7 @@ void print_normalised(PNetInterface& p) {
     print_final(p, p.assertion(i), false);
     printf("\n");
   }
-  p.select_bdd_args(1);
+  p.select_bdd_args(true);
   if (p.nb_inputs()) printf("inputs\n");
   for (int i = 0; i < p.nb_inputs(); i++) printf("   %d %s\n", i + 1, p.ident_name(p.input_ident(i)));
   print_atoms(p, "state variables", p.nb_statevars(), &PNetInterface::statevar);

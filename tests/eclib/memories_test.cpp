@@ -12,7 +12,7 @@ namespace {
 std::unique_ptr<PNetInterface> load(const char* text) {
   TempEcFile file(text);
   auto p = std::make_unique<PNetInterface>(file.name);
-  p->select_bdd_args(1);
+  p->select_bdd_args(true);
   return p;
 }
 
@@ -50,7 +50,7 @@ TEST(ExtraMemories, ConditionsThroughLocals) {
   EXPECT_EQ(marked_names(p.get(), flags), "m k c ");
 
   EXPECT_EQ(collect_extra_memories(p.get()), 2);
-  EXPECT_EQ(p->nb_memories, p->nb_statevars() + 2);
+  EXPECT_EQ(p->nb_memories(), p->nb_statevars() + 2);
   // The locals' definitions are walked first: pre j, then pre i from the
   // conditions; the newest is in front.
   Exp* first = memory_node(p.get(), p->nb_statevars());
@@ -72,8 +72,8 @@ TEST(ExtraMemories, ConditionsThroughLocals) {
 TEST(ExtraMemories, NoneWithoutNumericMemories) {
   auto p = load("node n (a, b : bool; x : int) returns (ok : bool);\nlet ok = a -> pre b or x > 0; tel\n");
   EXPECT_EQ(collect_extra_memories(p.get()), 0);
-  EXPECT_EQ(p->nb_memories, p->nb_statevars());
-  EXPECT_EQ(p->extra_memories, nullptr);
+  EXPECT_EQ(p->nb_memories(), p->nb_statevars());
+  EXPECT_EQ(p->extra_memories(), nullptr);
 }
 
 // A long chain of locals is walked without deep recursion.
@@ -86,7 +86,7 @@ TEST(ExtraMemories, LongChainOfLocals) {
   text += "  ok = l" + std::to_string(n - 1) + " > 0;\ntel\n";
   TempEcFile file(text);
   PNetInterface p(file.name, EcLoadOptions{.no_minimisation = true});
-  p.select_bdd_args(1);
+  p.select_bdd_args(true);
   MarkedLocals flags(p.norm_net()->nb_locals());
   mark_locals_from_conditions(&p, flags);
   EXPECT_EQ(collect_extra_memories(&p), 1);

@@ -237,8 +237,8 @@ TEST(Net, Construction) {
   EXPECT_EQ(net.base_clock(), 4);
   EXPECT_EQ(net.bool_type()->name(), 1u);
   EXPECT_EQ(net.bool_type()->number, 0);
-  EXPECT_EQ(net.types, net.real_type());
-  EXPECT_EQ(net.types->next, net.int_type());
+  EXPECT_EQ(net.types(), net.real_type());
+  EXPECT_EQ(net.types()->next, net.int_type());
   Exp* n[] = {net.true_exp(), net.false_exp(), net.bottom_exp(), net.nil_exp()};
   for (int i = 0; i < 4; i++) {
     EXPECT_EQ(n[i]->op, CONST_n);
@@ -299,7 +299,7 @@ TEST(Net, Literals) {
   EXPECT_EQ(net.ident_info(r->ident)->real_value(), 0.25f);
   EXPECT_EQ(r->type_memo, net.real_type());
   EXPECT_EQ(net.nb_inputs(), 0);
-  EXPECT_EQ(net.const_list, nullptr);  // literals are not listed
+  EXPECT_EQ(net.constants(), nullptr);  // literals are not listed
 }
 
 TEST(NetDeathTest, IntegerLiteralBeyond32Bits) {
@@ -328,8 +328,8 @@ TEST(Net, IdentifierTableGrowsByChunks) {
   ASSERT_NE(net.ident_info(last), nullptr);
   EXPECT_EQ(net.ident_info(last)->index, 449);
   EXPECT_EQ(net.ident_info(last + 1000), nullptr);
-  EXPECT_NE(net.idents.next, nullptr);
-  EXPECT_EQ(net.idents.next->base, 200);
+  EXPECT_NE(net.ident_table().next, nullptr);
+  EXPECT_EQ(net.ident_table().next->base, 200);
 }
 
 // Types and clocks.

@@ -66,7 +66,7 @@ TEST(PNetInterface, NumberingIsConsistent) {
       "var l : bool;\n"
       "let l = a and pre (l or b); ok = (i > 0) = l and (b = a); k = 0 -> pre k + i;\n"
       "assert i <> 3; tel\n");
-  p->select_bdd_args(1);
+  p->select_bdd_args(true);
   EXPECT_EQ(p->nb_bdd_args(), p->nb_conds() + p->nb_statevars());
   for (int n = 0; n < p->nb_statevars(); n++) {
     Exp* e = p->statevar(n);
@@ -152,7 +152,7 @@ TEST(PNetInterface, RanksClampAtTheLargestSum) {
   EXPECT_EQ(p->rank(p->output(1)), 2147483647);
   EXPECT_EQ(p->rank(p->output(2)), 2147483646);
   // numbering walks the clamped ranks; without the dummy flag no state variable
-  p->select_bdd_args(0);
+  p->select_bdd_args(false);
   EXPECT_EQ(p->nb_conds(), 1);
   EXPECT_EQ(p->nb_statevars(), 0);
 }

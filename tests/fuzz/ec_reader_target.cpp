@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* file = fuzz_file(data + 1, size - 1);
   try {
     PNetInterface net(file, options);
-    net.select_bdd_args(1);
+    net.select_bdd_args(true);
     for (int i = 0; i < net.nb_outputs(); i++) net.type(net.output(i));
   } catch (const EcError& e) {
     fuzz_judge(e);

@@ -48,32 +48,64 @@ def wait_for(what, test):
         time.sleep(0.05)
 
 
+def start_xvfb():
+    """An Xvfb on the display number it finds free: (process, display)."""
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+         "-screen", "0", "1024x768x24"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    end = time.monotonic() + DEADLINE
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            stop(proc)
+            raise Failure("Xvfb did not start")
+        number += chunk
+    os.close(read_end)
+    return proc, ":" + number.decode().strip()
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.terminate()
+        proc.wait()
+
+
+def answers(display):
+    if not shutil.which("xwininfo"):
+        return True
+    return subprocess.run(["xwininfo", "-root"], env=dict(os.environ, DISPLAY=display),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          timeout=DEADLINE).returncode == 0
+
+
 class XServer:
-    """An Xvfb of our own, on the display number it finds free."""
+    """An Xvfb of our own that clients can reach.
+
+    A server that ends on the same display number while ours starts removes
+    the socket file ours has just made; ours then runs but nobody can connect.
+    Such a server is kept until another one answers, so that the next one
+    takes another number."""
 
     def __init__(self):
-        read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-             "-screen", "0", "1024x768x24"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        end = time.monotonic() + DEADLINE
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                self.close()
-                raise Failure("Xvfb did not start")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        unreachable = []
+        try:
+            for _ in range(5):
+                self.proc, self.display = start_xvfb()
+                if answers(self.display):
+                    return
+                unreachable.append(self.proc)
+            raise Failure("no Xvfb could be reached")
+        finally:
+            for proc in unreachable:
+                stop(proc)
 
     def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            self.proc.wait()
+        stop(self.proc)
 
 
 class Pelmo:

@@ -32,7 +32,7 @@ struct Loaded {
   explicit Loaded(const std::string& text) {
     TempEcFile file(text);
     program = std::make_unique<PNetInterface>(file.name);
-    program->select_bdd_args(1);
+    program->select_bdd_args(true);
     collect_extra_memories(program.get());
     names = std::make_unique<FreshNames>(program.get());
     int counter = 0;
@@ -42,7 +42,7 @@ struct Loaded {
                                                  : names->fresh("C_" + std::to_string(counter++)));
     }
     name_memories(program.get(), *names);
-    for (int k = 0; k < program->nb_statevars(); k++) var_names.push_back(program->ident_name(program->pre_names[k]));
+    for (int k = 0; k < program->nb_statevars(); k++) var_names.push_back(program->ident_name(program->pre_names()[k]));
     for (const std::string& c : condition_names) var_names.push_back(c);
   }
   int cond_var(const char* name) const {

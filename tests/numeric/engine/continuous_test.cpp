@@ -30,6 +30,11 @@ TEST(Continuous, RaysAndRelaxation) {
   EXPECT_EQ(frames(n), "{R:-x}");
   const auto [r2, n2] = S::generate_rays_from_constraints(rows(program, "x = 1 and y >= 0 and y <= 2"));
   EXPECT_EQ(frames(r2), "{R:x,R:x+2y}");
+  // Time leaves the integer and real state variables where they are.
+  const std::string mixed = "state x : clock; n : int; z : real; transition x' = x; n' = n; z' = z;";
+  compile(mixed, true);
+  EXPECT_EQ(frames(S::generate_rays_from_constraints(rows(mixed, "x = 1")).first), "{R:x}");
+  compile(program, true);
   // x = 1 and x = 2: no rate at all.
   pl::Matrix none = pl::Matrix::make(2, NCorresp::table.dim);
   const int x = NCorresp::dim_of_name("x");

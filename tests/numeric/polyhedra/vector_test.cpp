@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,42 @@ TEST_F(PolyVector, CompareOrdersKindThenVariablesThenConstant) {
   EXPECT_EQ(Vector::compare(vec({1, 0, -1, 1}), vec({1, 0, 0, 1})), -1);
   EXPECT_EQ(Vector::compare(vec({1, 1, -1, 1}), vec({1, 0, 5, 1})), 1);
   EXPECT_EQ(Vector::compare(vec({1, 0, 0, 1}), vec({1, 0, 0, 2})), -2);
+}
+
+TEST_F(PolyVector, CompareAgreesWithExactComparisonAcrossLimbSizes) {
+  // Zero, one limb (with and without its top bit), two limbs and more, both signs;
+  // every pair in the constant column and in a variable column.
+  std::vector<std::string> texts = {"0",
+                                    "1",
+                                    "7",
+                                    "9223372036854775807",
+                                    "9223372036854775808",
+                                    "18446744073709551615",
+                                    "18446744073709551616",
+                                    "1267650600228229401496703205376"};
+  std::vector<std::string> values;
+  for (const std::string& t : texts) {
+    values.push_back(t);
+    if (t != "0") values.push_back("-" + t);
+  }
+  mpz_t a, b;
+  mpz_init(a);
+  mpz_init(b);
+  for (const std::string& x : values)
+    for (const std::string& y : values) {
+      mpz_set_str(a, x.c_str(), 10);
+      mpz_set_str(b, y.c_str(), 10);
+      const int exact = mpz_cmp(a, b);
+      Vector u = vec({1, 0, 0}), w = vec({1, 0, 0});
+      u.set_coeff(1, a);
+      w.set_coeff(1, b);
+      EXPECT_EQ(Vector::compare(u, w), exact < 0 ? -1 : exact > 0 ? 1 : 0) << x << " " << y;
+      u.set_coeff(2, a);
+      w.set_coeff(2, b);
+      EXPECT_EQ(Vector::compare(u, w), exact < 0 ? -2 : exact > 0 ? 2 : 0) << x << " " << y;
+    }
+  mpz_clear(a);
+  mpz_clear(b);
 }
 
 TEST_F(PolyVector, NormalizeDividesByTheGcdExceptColumnZero) {

@@ -135,7 +135,11 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
   linear_key_ = new_mark();  // taken here so that later marks do not depend on "-poly"
 
   next_states_.resize(nb_statevars_);
-  initial_bdd_ = GBdd::bdd_true();
+  // The initial state is a cube of one literal per memory. It is built from
+  // its lowest variable up, one node per literal: conjoining the literals in
+  // index order would put each below those already in the cube and rebuild
+  // it every time, n * n / 2 nodes for n memories.
+  std::vector<std::pair<int, bool>> initial_literals;
   for (int i = 0; i < nb_statevars_; i++) {
     if (!used_statevars_.contains(i + 1)) {
       next_states_[i] = GBdd::bdd_true();
@@ -146,11 +150,11 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
     if (sv->op == INIT_n) {
       // A first-instant flag stays true until its clock has ticked once.
       init_flags_.add(i + 1);
-      initial_bdd_ = GBdd::bdd_and(initial_bdd_, GBdd::ithvar(statevar_var_[i]));
+      initial_literals.emplace_back(statevar_var_[i], true);
       next = builder->make_binary(AND_n, sv, builder->make_not(sv->arg(0)));
     } else if (sv->op == LAST_n) {
       // A clocked memory keeps its value while its clock is false.
-      initial_bdd_ = GBdd::bdd_and(initial_bdd_, GBdd::nithvar(statevar_var_[i]));
+      initial_literals.emplace_back(statevar_var_[i], false);
       next = sv->arg(0);
       if (is_clocked(next, bottom)) next = builder->make_ternary(IF_n, next->arg(0), next->arg(1), sv);
     } else {
@@ -158,6 +162,11 @@ void Selvic::translate(const std::vector<Exp*>& conjuncts) {
     }
     next_states_[i] = build_bdd(next);
   }
+  std::sort(initial_literals.begin(), initial_literals.end(), std::greater<>());
+  initial_bdd_ = GBdd::bdd_true();
+  for (const auto& [var, positive] : initial_literals)
+    initial_bdd_ = positive ? GBdd::ite_var(var, initial_bdd_, GBdd::bdd_false())
+                            : GBdd::ite_var(var, GBdd::bdd_false(), initial_bdd_);
 
   // Assertions, true off their clock.
   assertion_bdds_.resize(nb_assertions_);

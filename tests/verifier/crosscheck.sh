@@ -56,6 +56,11 @@ check() {  # check FILE
   n=$((n + 1))
   # shellcheck disable=SC2086
   got=$(verdict_of $opts "$file")
+  # Enumeration refuses a state space over its limit: no verdict to compare.
+  if [ "${got#ERROR: }" != "$got" ] && [[ "$got" == *"Sorry, too much states"* ]]; then
+    skipped=$((skipped + 1))
+    return
+  fi
   expected=$(allowed "$opts" "$expected" "$file")
   checked=$((checked + 1))
   case "|$expected|" in

@@ -31,14 +31,12 @@ Edge constrain_rec(Edge f, Edge k) {
   if (f == k) return M.T;
   if (f == negate(k)) return M.F;
   if (is_leaf_edge(f)) return f;
-  // Kept on the care set's node: f is often a small function constrained by
-  // many care sets, whose entries would crowd its own node.
-  if (Edge r = cache_lookup(kOpConstrain, k, f)) return r;
+  // The entry is kept on the node of the operand whose top variable comes
+  // first (the care set on a tie): the recursion walks that operand while the
+  // other one stays the same, so the entries of one walk never crowd a node.
+  const bool on_f = var_of(f) < var_of(k);
+  if (Edge r = on_f ? cache_lookup(kOpConstrainOnF, f, k) : cache_lookup(kOpConstrain, k, f)) return r;
   Edge r;
-  if (memo_lookup(kMemoConstrain, f, k, 0, r)) {
-    cache_store(kOpConstrain, k, f, r);
-    return r;
-  }
   if (deep::stack_low()) return deep::call([=] { return constrain_rec(f, k); });
   const int v = min_var(f, k);
   Edge ft, fe, kt, ke;
@@ -49,8 +47,10 @@ Edge constrain_rec(Edge f, Edge k) {
   const Edge t = constrain_rec(ft, kt);
   r = e == 0 ? t : t == 0 ? e : find_or_add_node(v, t, e);
   pop_roots(1);
-  cache_store(kOpConstrain, k, f, r);
-  memo_store(kMemoConstrain, f, k, 0, r);
+  if (on_f)
+    cache_store(kOpConstrainOnF, f, k, r);
+  else
+    cache_store(kOpConstrain, k, f, r);
   return r;
 }
 

@@ -77,7 +77,7 @@ inline void cofactors(Edge x, int v, Edge& t, Edge& e) {
 }
 
 // Operation codes of the per-node cache.
-enum CacheOp : std::int32_t { kOpAnd = 1, kOpXor = 2, kOpRestrict = 3, kOpConstrain = 4 };
+enum CacheOp : std::int32_t { kOpAnd = 1, kOpXor = 2, kOpRestrict = 3, kOpConstrain = 4, kOpConstrainOnF = 5 };
 
 // Operation codes of the memo table (operations without a per-node cache).
 enum MemoOp : std::uint32_t {
@@ -95,7 +95,6 @@ enum MemoOp : std::uint32_t {
   kMemoDependsOn,
   kMemoTestImpl,
   kMemoTestAnd,
-  kMemoConstrain,
 };
 
 struct MemoEntry {

@@ -223,7 +223,7 @@ GBdd DataAutoCtr::range(GBdd* G, int i) {
   // One level per state variable: deeper than a small stack holds.
   if (deep::stack_low()) return deep::call([&] { return range(G, i); });
   image_calls_++;
-  verbose_printf("\r%s image calls: %d   ", message_, image_calls_);
+  if (verbose_level() > 0) verbose_printf("\r%s image calls: %d   ", message_, image_calls_);
   int x = param_->statevar_var(i + 1);
   const GBdd& T = GBdd::bdd_true();
   const GBdd& F = GBdd::bdd_false();
@@ -243,6 +243,11 @@ GBdd DataAutoCtr::range(GBdd* G, int i) {
   GBdd not_gi = !G[i];
   bool same = true;
   for (int j = i + 1; j < n_; j++) {
+    // A constant is its own cofactor by any care set.
+    if (G[j].is_leaf()) {
+      H[j] = L[j] = G[j];
+      continue;
+    }
     H[j] = GBdd::constrain(G[j], G[i]);
     L[j] = GBdd::constrain(G[j], not_gi);
     if (H[j] != L[j]) same = false;

@@ -12,8 +12,8 @@
 // is caught instead of recursing for ever.
 static Exp* const CLOCK_IN_PROGRESS = reinterpret_cast<Exp*>(static_cast<intptr_t>(1));
 
-NormNet::NormNet(SymbolTable* symbols, int mode_, bool simplify_)
-    : Net(symbols), mode(mode_), builder(this), simplify(simplify_) {}
+NormNet::NormNet(SymbolTable* symbols, int mode, bool simplify)
+    : Net(symbols), mode_(mode), builder_(this), simplify_(simplify) {}
 
 // ---------------------------------------------------------------------------
 // Node creation
@@ -29,15 +29,15 @@ Exp* NormNet::make3(OperatorCode op, Exp* a, Exp* b, Exp* c) {
 }
 
 Exp* NormNet::make_node(OperatorCode op, int arity, Exp* const* operands, int extra) {
-  request_count++;
-  if (simplify) {
+  request_count_++;
+  if (simplify_) {
     if (Exp* s = simplified(op, arity, operands)) return s;
   }
   Exp* e = new_node(op, arity, operands);
   e->extra = extra;
   e->number = 1;
-  node_count++;
-  nodes.push_back(e);
+  node_count_++;
+  nodes_.push_back(e);
   return e;
 }
 
@@ -110,7 +110,7 @@ Exp* NormNet::simplified(OperatorCode op, int arity, Exp* const* operands) {
 
 Exp* NormNet::clock_node(int k) {
   if (k == base_clock()) return true_exp();
-  Exp*& slot = clock_nodes.at(k);
+  Exp*& slot = clock_nodes_.at(k);
   if (slot == CLOCK_IN_PROGRESS) fatal_error("NormNet::normalise : clock '%s' depends on itself", ident_name(k));
   if (slot) return slot;
   IdentInfo* v = ident_info(k);
@@ -119,13 +119,13 @@ Exp* NormNet::clock_node(int k) {
   slot = CLOCK_IN_PROGRESS;
   Exp* outer = clock_node(v->clock);
   Exp* n = make3(IF_n, outer, v->ref, false_exp());
-  clock_nodes.at(k) = n;
+  clock_nodes_.at(k) = n;
   return n;
 }
 
 Exp* NormNet::init_node(int k) {
   Exp* n = clock_node(k);
-  Exp*& slot = init_nodes.at(k);
+  Exp*& slot = init_nodes_.at(k);
   if (!slot) slot = make1(INIT_n, n);
   return slot;
 }
@@ -184,11 +184,11 @@ void NormNet::normalise(int s) {
   if (!info) fatal_error("NormNet::normalise : undeclared variable '%s'", ident_name(s));
   if (!info->definition) fatal_error("NormNet::normalise : undefined variable '%s'", ident_name(s));
   Exp* d = translate(info->definition);
-  normal_defs.at(s) = d;
+  normal_defs_.at(s) = d;
   if (info->clock == base_clock())
-    clocked_defs.at(s) = d;
+    clocked_defs_.at(s) = d;
   else
-    clocked_defs.at(s) = make3(IF_n, clock_node(info->clock), d, bottom_exp());
+    clocked_defs_.at(s) = make3(IF_n, clock_node(info->clock), d, bottom_exp());
 }
 
 // ---------------------------------------------------------------------------
@@ -206,7 +206,7 @@ Exp* NormNet::resolve(int s) {
       break;
     }
     if (resolving[cur]) fatal_error("NormNet::normalise : cyclic definition of variable '%s'", ident_name(cur));
-    Exp* d = normal_defs[cur];
+    Exp* d = normal_defs_[cur];
     if (!d) {  // not normalised (yet): the reference stays
       result = ident_info(cur)->ref;
       break;
@@ -238,26 +238,26 @@ Exp* NormNet::through_ref(Exp* e) {
   if (!info || (info->kind != IdentInfo::OUTPUT && info->kind != IdentInfo::LOCAL))
     internal_error("file 'net_norm':\nNormNet::through_ref (%s) 'ECREF_n' must be OUTPUT or LOCAL\n",
                    ident_name(e->ident));
-  if (e->ident >= static_cast<int>(normal_defs.size())) return e;
+  if (e->ident >= static_cast<int>(normal_defs_.size())) return e;
   return resolve(e->ident);
 }
 
 void NormNet::resolve_references() {
-  resolved.assign(normal_defs.size(), nullptr);
-  resolving.assign(normal_defs.size(), 0);
+  resolved.assign(normal_defs_.size(), nullptr);
+  resolving.assign(normal_defs_.size(), 0);
   for (ItemList* l = outputs(); l; l = l->next()) resolve(static_cast<int>(l->value()));
   for (ItemList* l = locals(); l; l = l->next()) resolve(static_cast<int>(l->value()));
 }
 
 Exp* NormNet::final_node(Exp* e) {
   Exp* t = through_ref(e);
-  if (t->number != 0 && t->number < static_cast<int>(representatives.size()) && representatives[t->number])
-    return representatives[t->number];
+  if (t->number != 0 && t->number < static_cast<int>(representatives_.size()) && representatives_[t->number])
+    return representatives_[t->number];
   return t;
 }
 
 Exp* NormNet::normal_def(int s) {
-  Exp* d = s >= 0 && s < static_cast<int>(clocked_defs.size()) ? clocked_defs[s] : nullptr;
+  Exp* d = s >= 0 && s < static_cast<int>(clocked_defs_.size()) ? clocked_defs_[s] : nullptr;
   if (!d) {
     IdentInfo* info = ident_info(s);
     return info ? info->ref : nullptr;
@@ -271,18 +271,18 @@ Exp* NormNet::normal_def(int s) {
 void NormNet::normalise_and_minimise() {
   verbose_printf("start normalisation ... ");
   size_t n = static_cast<size_t>(symbol_table()->size()) + 1;
-  init_nodes.assign(n, nullptr);
-  clock_nodes.assign(n, nullptr);
-  normal_defs.assign(n, nullptr);
-  clocked_defs.assign(n, nullptr);
+  init_nodes_.assign(n, nullptr);
+  clock_nodes_.assign(n, nullptr);
+  normal_defs_.assign(n, nullptr);
+  clocked_defs_.assign(n, nullptr);
   for (ItemList* l = outputs(); l; l = l->next()) normalise(static_cast<int>(l->value()));
   for (ItemList* l = locals(); l; l = l->next()) normalise(static_cast<int>(l->value()));
   for (ItemList* l = assertions(); l; l = l->next()) normalise(static_cast<int>(l->value()));
   resolve_references();
   verbose_printf("done\n");
-  if (simplify) verbose_printf("Bool optimization : %d -> %d nodes\n", request_count, node_count);
-  if (mode < 0 || mode > 3) fatal_error("unknown option");
-  if (mode == 3)
+  if (simplify_) verbose_printf("Bool optimization : %d -> %d nodes\n", request_count_, node_count_);
+  if (mode_ < 0 || mode_ > 3) fatal_error("unknown option");
+  if (mode_ == 3)
     no_minimisation();
   else
     minimise();
@@ -291,48 +291,48 @@ void NormNet::normalise_and_minimise() {
 }
 
 void NormNet::no_minimisation() {
-  class_count = static_cast<int>(nodes.size());
-  classes.assign(class_count + 1, nullptr);
+  class_count_ = static_cast<int>(nodes_.size());
+  classes_.assign(class_count_ + 1, nullptr);
   // The newest node is class 1.
-  for (int i = 1; i <= class_count; i++) {
-    Exp* e = nodes[nodes.size() - i];
+  for (int i = 1; i <= class_count_; i++) {
+    Exp* e = nodes_[nodes_.size() - i];
     e->number = i;
-    classes[i] = &class_cells.emplace_back(ClassCell{e, nullptr});
+    classes_[i] = &class_cells_.emplace_back(ClassCell{e, nullptr});
   }
-  verbose_printf("no network minimization (%d nodes)\n", class_count);
+  verbose_printf("no network minimization (%d nodes)\n", class_count_);
 }
 
 void NormNet::minimise() {
   verbose_printf("start minimal network generation .");
-  classes.assign(1, nullptr);
-  class_count = 0;
+  classes_.assign(1, nullptr);
+  class_count_ = 0;
   // Initial partition by operator, numbered by first appearance among the
   // newest nodes; each list ends up holding its nodes from the oldest on.
   std::vector<int> class_of_op(op_number(NB_OPERATOR_CODES), 0);
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
     Exp* e = *it;
     OperatorCode op = through_ref(e)->op;
     int& c = class_of_op[op_number(op)];
     if (c == 0) {
-      c = ++class_count;
-      classes.push_back(&class_cells.emplace_back(ClassCell{e, nullptr}));
+      c = ++class_count_;
+      classes_.push_back(&class_cells_.emplace_back(ClassCell{e, nullptr}));
     } else {
-      classes[c] = &class_cells.emplace_back(ClassCell{e, classes[c]});
+      classes_[c] = &class_cells_.emplace_back(ClassCell{e, classes_[c]});
     }
     e->number = c;
   }
-  if (plain_refinement)
+  if (plain_refinement_)
     refine_by_passes();
   else
     refine();
-  verbose_printf(" done (%d -> %d nodes)\n", node_count, class_count);
+  verbose_printf(" done (%d -> %d nodes)\n", node_count_, class_count_);
 }
 
 void NormNet::refine_by_passes() {
   bool split_in_pass = false;
   int i = 1;
   for (;;) {
-    if (i > class_count) {
+    if (i > class_count_) {
       if (!split_in_pass) break;
       verbose_printf(".");
       split_in_pass = false;
@@ -340,7 +340,7 @@ void NormNet::refine_by_passes() {
       continue;
     }
     if (split(i)) {
-      class_count++;
+      class_count_++;
       verbose_spinner(100);
       split_in_pass = true;
     }
@@ -362,15 +362,15 @@ void NormNet::refine_by_passes() {
 // built by putting each at the front, is the reverse order, which negated
 // keys give.
 void NormNet::refine() {
-  const int n = static_cast<int>(nodes.size());
+  const int n = static_cast<int>(nodes_.size());
   std::unordered_map<Exp*, int> index;
   index.reserve(static_cast<size_t>(n) * 2);
-  for (int k = 0; k < n; k++) index.emplace(nodes[k], k);
+  for (int k = 0; k < n; k++) index.emplace(nodes_[k], k);
   // users[user_start[k] .. user_start[k + 1]): the nodes with node k as an operand.
   std::vector<int> user_start(n + 1, 0), users;
   std::vector<std::pair<int, int>> uses;  // (operand, user)
   for (int k = 0; k < n; k++)
-    for (Exp* o : through_ref(nodes[k])->args) {
+    for (Exp* o : through_ref(nodes_[k])->args) {
       if (!o) continue;
       auto it = index.find(through_ref(o));
       if (it != index.end()) uses.emplace_back(it->second, k);
@@ -389,13 +389,13 @@ void NormNet::refine() {
   std::vector<long> key(n);
   std::vector<int> prev(n, -1), next(n, -1);
   std::vector<char> dirty(n, 0);
-  std::vector<int> first(class_count + 1, -1);
-  std::vector<std::vector<int>> changed(class_count + 1);
-  std::vector<char> examined(class_count + 1, 0);
-  for (int c = 1; c <= class_count; c++) {
+  std::vector<int> first(class_count_ + 1, -1);
+  std::vector<std::vector<int>> changed(class_count_ + 1);
+  std::vector<char> examined(class_count_ + 1, 0);
+  for (int c = 1; c <= class_count_; c++) {
     long k = 0;
     int last = -1;
-    for (ClassCell* cell = classes[c]; cell; cell = cell->next) {
+    for (ClassCell* cell = classes_[c]; cell; cell = cell->next) {
       const int m = index.at(cell->node);
       key[m] = ++k;
       prev[m] = last;
@@ -408,9 +408,9 @@ void NormNet::refine() {
   }
   // Classes to visit in this pass, smallest number first, and in the next.
   std::priority_queue<int, std::vector<int>, std::greater<int>> pending;
-  std::vector<char> queued(class_count + 1, 0);
+  std::vector<char> queued(class_count_ + 1, 0);
   std::vector<int> next_pass;
-  for (int c = 1; c <= class_count; c++) {
+  for (int c = 1; c <= class_count_; c++) {
     pending.push(c);
     queued[c] = 1;
   }
@@ -422,22 +422,22 @@ void NormNet::refine() {
       pending.pop();
       queued[a] = 0;
       const int head = first[a];
-      Exp* head_node = nodes[head];
+      Exp* head_node = nodes_[head];
       moved.clear();
       std::vector<int>& members_changed = changed[a];
       if (!examined[a] || dirty[head]) {
         for (int m = next[head]; m >= 0; m = next[m])
-          if (!equivalent(nodes[m], head_node, a)) moved.push_back(m);
+          if (!equivalent(nodes_[m], head_node, a)) moved.push_back(m);
       } else {
         std::sort(members_changed.begin(), members_changed.end(), [&](int x, int y) { return key[x] < key[y]; });
         for (int m : members_changed)
-          if (!equivalent(nodes[m], head_node, a)) moved.push_back(m);
+          if (!equivalent(nodes_[m], head_node, a)) moved.push_back(m);
       }
       for (int m : members_changed) dirty[m] = 0;
       members_changed.clear();
       examined[a] = 1;
       if (moved.empty()) continue;
-      const int b = ++class_count;
+      const int b = ++class_count_;
       first.push_back(-1);
       changed.emplace_back();
       examined.push_back(0);
@@ -452,13 +452,13 @@ void NormNet::refine() {
         next[m] = first[b];
         if (first[b] >= 0) prev[first[b]] = m;
         first[b] = m;
-        nodes[m]->number = b;
+        nodes_[m]->number = b;
       }
       // The users of the moved nodes may no longer match their heads.
       for (int m : moved)
         for (int u = user_start[m]; u < user_start[m + 1]; u++) {
           const int user = users[u];
-          const int c = nodes[user]->number;
+          const int c = nodes_[user]->number;
           if (dirty[user] || !examined[c]) continue;  // an unexamined class is tested in full
           dirty[user] = 1;
           changed[c].push_back(user);
@@ -478,20 +478,20 @@ void NormNet::refine() {
     next_pass.clear();
   }
   // The class lists, in list order.
-  classes.assign(class_count + 1, nullptr);
-  for (int c = 1; c <= class_count; c++) {
+  classes_.assign(class_count_ + 1, nullptr);
+  for (int c = 1; c <= class_count_; c++) {
     int last = first[c];
     while (next[last] >= 0) last = next[last];
     ClassCell* list = nullptr;
-    for (int m = last; m >= 0; m = prev[m]) list = &class_cells.emplace_back(ClassCell{nodes[m], list});
-    classes[c] = list;
+    for (int m = last; m >= 0; m = prev[m]) list = &class_cells_.emplace_back(ClassCell{nodes_[m], list});
+    classes_[c] = list;
   }
 }
 
 // Moves the members of class a that are not equivalent to its head into a
 // new class (class_count + 1); true when it did.
 bool NormNet::split(int a) {
-  ClassCell* head = classes[a];
+  ClassCell* head = classes_[a];
   ClassCell* moved = nullptr;
   ClassCell* prev = head;
   for (ClassCell* c = head->next; c;) {
@@ -500,14 +500,14 @@ bool NormNet::split(int a) {
       prev->next = next;
       c->next = moved;
       moved = c;
-      c->node->number = class_count + 1;
+      c->node->number = class_count_ + 1;
     } else {
       prev = c;
     }
     c = next;
   }
   if (!moved) return false;
-  classes.push_back(moved);
+  classes_.push_back(moved);
   return true;
 }
 
@@ -515,8 +515,8 @@ bool NormNet::same_class(Exp* x, Exp* y, int a) {
   Exp* X = through_ref(x);
   Exp* Y = through_ref(y);
   if (X->number == 0 || Y->number == 0) return X == Y;
-  int cx = X->number > class_count ? a : X->number;
-  int cy = Y->number > class_count ? a : Y->number;
+  int cx = X->number > class_count_ ? a : X->number;
+  int cy = Y->number > class_count_ ? a : Y->number;
   return cx == cy;
 }
 
@@ -535,20 +535,20 @@ bool NormNet::equivalent(Exp* m, Exp* h, int a) {
 }
 
 void NormNet::build_representatives() {
-  representatives.assign(class_count + 1, nullptr);
-  for (int i = 1; i <= class_count; i++) representatives[i] = builder.new_exp();
-  for (int i = 1; i <= class_count; i++) {
-    Exp* h = classes[i]->node;
+  representatives_.assign(class_count_ + 1, nullptr);
+  for (int i = 1; i <= class_count_; i++) representatives_[i] = builder_.new_exp();
+  for (int i = 1; i <= class_count_; i++) {
+    Exp* h = classes_[i]->node;
     type(h);
-    Exp* r = representatives[i];
-    builder.update(r, h);
+    Exp* r = representatives_[i];
+    builder_.update(r, h);
     r->args.assign(r->arity, nullptr);
     for (int j = 0; j < r->arity; j++) {
       Exp* o = through_ref(h->args[j]);
-      if (o->number != 0) o = representatives[o->number];
+      if (o->number != 0) o = representatives_[o->number];
       r->args[j] = o;
     }
-    builder.put_in_hash_tab(r);
+    builder_.put_in_hash_tab(r);
   }
 }
 
@@ -557,28 +557,28 @@ void NormNet::build_representatives() {
 // computed for it. Such a cycle always passes through the final definition of
 // some output or local, which the message names.
 void NormNet::check_cycles() {
-  std::vector<int> owner(class_count + 1, 0);
+  std::vector<int> owner(class_count_ + 1, 0);
   auto name_class = [&](int s) {
-    Exp* f = final_node(normal_defs[s]);
-    if (f->number > 0 && f->number <= class_count && !owner[f->number]) owner[f->number] = s;
+    Exp* f = final_node(normal_defs_[s]);
+    if (f->number > 0 && f->number <= class_count_ && !owner[f->number]) owner[f->number] = s;
   };
   for (ItemList* l = outputs(); l; l = l->next()) name_class(static_cast<int>(l->value()));
   for (ItemList* l = locals(); l; l = l->next()) name_class(static_cast<int>(l->value()));
 
   enum { WHITE, GREY, BLACK };
-  std::vector<char> colour(class_count + 1, WHITE);
+  std::vector<char> colour(class_count_ + 1, WHITE);
   struct Frame {
     int cls;
     int next;
   };
   std::vector<Frame> stack;
-  for (int root = 1; root <= class_count; root++) {
+  for (int root = 1; root <= class_count_; root++) {
     if (colour[root] != WHITE) continue;
     colour[root] = GREY;
     stack.push_back({root, 0});
     while (!stack.empty()) {
       Frame& f = stack.back();
-      Exp* r = representatives[f.cls];
+      Exp* r = representatives_[f.cls];
       bool memory = r->op == LAST_n || r->op == INIT_n;
       if (memory || f.next >= r->arity) {
         colour[f.cls] = BLACK;

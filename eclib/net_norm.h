@@ -20,27 +20,32 @@ class NormNet : public Net {
     ClassCell* next;
   };
 
-  int mode;        // 0 = minimise, 3 = keep every node as its own class
-  NetCtr builder;  // owner: this network
+  NormNet(SymbolTable* symbols, int mode, bool simplify);
+
+  int mode() const { return mode_; }           // 0 = minimise, 3 = keep every node as its own class
+  bool simplify() const { return simplify_; }  // simplify Boolean operators while creating nodes
+  const NetCtr& builder() const { return builder_; }
   // Indexed by symbol (size: number of symbols + 1 when normalisation starts).
-  std::vector<Exp*> init_nodes;       // INIT_n node of each clock
-  std::vector<Exp*> clock_nodes;      // clock node of each clock
-  std::vector<Exp*> normal_defs;      // normalised definition of outputs, locals, assertions
-  std::vector<Exp*> clocked_defs;     // the same, as IF_n(clock, definition, bottom) off the base clock
-  std::vector<Exp*> nodes;            // normalised nodes in creation order (the newest last)
-  int node_count = 0;                 // nodes created
-  bool simplify;                      // simplify Boolean operators while creating nodes
-  int request_count = 0;              // creations asked for
-  std::vector<ClassCell*> classes;    // index 1..class_count: the class lists
-  std::deque<ClassCell> class_cells;  // the cells of every class list
-  std::vector<Exp*> representatives;  // index 1..class_count: the final nodes
-  int class_count = 1;
+  const std::vector<Exp*>& init_nodes() const { return init_nodes_; }    // INIT_n node of each clock
+  const std::vector<Exp*>& clock_nodes() const { return clock_nodes_; }  // clock node of each clock
+  // Normalised definition of outputs, locals, assertions.
+  const std::vector<Exp*>& normal_defs() const { return normal_defs_; }
+  // The same, as IF_n(clock, definition, bottom) off the base clock.
+  const std::vector<Exp*>& clocked_defs() const { return clocked_defs_; }
+  // Normalised nodes in creation order (the newest last).
+  const std::vector<Exp*>& nodes() const { return nodes_; }
+  int node_count() const { return node_count_; }        // nodes created
+  int request_count() const { return request_count_; }  // creations asked for
+  // Index 1..class_count: the class lists and the final nodes.
+  const std::vector<ClassCell*>& classes() const { return classes_; }
+  const std::deque<ClassCell>& class_cells() const { return class_cells_; }
+  const std::vector<Exp*>& representatives() const { return representatives_; }
+  int class_count() const { return class_count_; }
   // Minimisation by the plain passes over every class instead of the passes
   // over the classes that can split (same classes, same numbers): for
-  // cross-checks.
-  bool plain_refinement = false;
-
-  NormNet(SymbolTable* symbols, int mode, bool simplify);
+  // cross-checks. Set before normalise_and_minimise.
+  bool plain_refinement() const { return plain_refinement_; }
+  void set_plain_refinement(bool plain) { plain_refinement_ = plain; }
 
   // The whole pass: normalise every output, local and assertion, then
   // minimise (or not, in mode 3) and build the final nodes.
@@ -48,13 +53,28 @@ class NormNet : public Net {
   // The final clocked definition of an output, local or assertion, or the
   // reference leaf of an identifier without normalised definition.
   Exp* normal_def(int symbol);
-  NetCtr* netctr() { return &builder; }
+  NetCtr* netctr() { return &builder_; }
   // Follows references to outputs and locals to their normalised definitions.
   Exp* through_ref(Exp* e);
   // The final node standing for a normalised node, reference or leaf.
   Exp* final_node(Exp* e);
 
  private:
+  int mode_;
+  NetCtr builder_;  // owner: this network
+  std::vector<Exp*> init_nodes_;
+  std::vector<Exp*> clock_nodes_;
+  std::vector<Exp*> normal_defs_;
+  std::vector<Exp*> clocked_defs_;
+  std::vector<Exp*> nodes_;
+  int node_count_ = 0;
+  bool simplify_;
+  int request_count_ = 0;
+  std::vector<ClassCell*> classes_;
+  std::deque<ClassCell> class_cells_;  // the cells of every class list
+  std::vector<Exp*> representatives_;
+  int class_count_ = 1;
+  bool plain_refinement_ = false;
   std::vector<Exp*> resolved;   // through_ref of each output's and local's reference
   std::vector<char> resolving;  // copy chains being followed
 

@@ -193,7 +193,7 @@ TEST(NormNetDeath, Modes) {
     NormNet net(&symbols, mode, 0);
     parse(text, &net, &symbols);
     net.normalise_and_minimise();
-    EXPECT_EQ(net.class_count, mode == 3 ? 2 : 1);
+    EXPECT_EQ(net.class_count(), mode == 3 ? 2 : 1);
   }
   for (int mode : {-1, 4}) {
     SCOPED_TRACE(mode);
@@ -358,10 +358,10 @@ namespace {
 // The class lists of a minimised network as indices into its node list.
 std::vector<std::vector<size_t>> class_lists(const NormNet& net) {
   std::map<const Exp*, size_t> index;
-  for (size_t k = 0; k < net.nodes.size(); k++) index[net.nodes[k]] = k;
-  std::vector<std::vector<size_t>> lists(net.class_count + 1);
-  for (int c = 1; c <= net.class_count; c++)
-    for (const NormNet::ClassCell* cell = net.classes[c]; cell; cell = cell->next) {
+  for (size_t k = 0; k < net.nodes().size(); k++) index[net.nodes()[k]] = k;
+  std::vector<std::vector<size_t>> lists(net.class_count() + 1);
+  for (int c = 1; c <= net.class_count(); c++)
+    for (const NormNet::ClassCell* cell = net.classes()[c]; cell; cell = cell->next) {
       EXPECT_EQ(cell->node->number, c);
       lists[c].push_back(index.at(cell->node));
     }
@@ -393,7 +393,7 @@ TEST(NormNet, RefinementMatchesThePlainPasses) {
     for (int plain : {0, 1}) {
       SymbolTable symbols;
       NormNet net(&symbols, 0, static_cast<int>(n % 2));
-      net.plain_refinement = plain != 0;
+      net.set_plain_refinement(plain != 0);
       parse(text.c_str(), &net, &symbols);
       net.normalise_and_minimise();
       lists[plain] = class_lists(net);

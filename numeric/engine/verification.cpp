@@ -198,10 +198,11 @@ Automaton creation_automate(const Partition& p) {
   const SetList<int> sources = Auto::initial.union_(good);
   const SetList<int> targets = Auto::final_.union_(good);
   for (int src : sources) {
+    const Bdd::t step = Auto::step_condition(label_of(g, src)->ass);
     for (int tgt : targets) {
       fmt::printf("@,(%i,%i)@?", src, tgt);
       Auto::Arc arc = Auto::default_arc();
-      arc->ass = Auto::step_condition(label_of(g, src)->ass);
+      arc->ass = step;
       arc->cube = CCorresp::table.cont_cube;
       try {
         Auto::make(label_of(g, src)->def, *arc, label_of(g, tgt)->def);

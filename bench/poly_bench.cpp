@@ -5,7 +5,7 @@
 // The results are checked equal by mutual inclusion and by their minimal generators.
 //
 // usage: poly_bench {hypercube|cross|simplices|tangent} N
-#include "numeric/polyhedra/poly.h"
+#include "numeric/polyhedra/poly_rep.h"
 
 #define GMPRATIONAL
 #include <cdd/setoper.h>

@@ -17,7 +17,7 @@
 
 #include <ppl.hh>
 
-#include "numeric/polyhedra/poly.h"
+#include "numeric/polyhedra/poly_rep.h"
 
 namespace {
 

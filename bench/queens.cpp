@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bdd/gbdd.h"
-#include "numeric/dd/dd.h"
+#include "numeric/dd/dd_core.h"
 
 namespace {
 

@@ -46,8 +46,8 @@
 #include <vector>
 
 #include "numeric/driver.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/common.h"
+#include "numeric/model/option.h"
 
 namespace {
 

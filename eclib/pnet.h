@@ -13,7 +13,7 @@
 #include "eclib/ec_actions.h"
 #include "eclib/lists.h"
 #include "eclib/net.h"
-#include "eclib/net_norm.h"
+#include "eclib/normnet.h"
 #include "eclib/netctr.h"
 #include "eclib/symtab.h"
 

@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include "numeric/engine/verification.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/format/format.h"
 #include "numeric/model/model.h"
 #include "numeric/model/correspondences.h"
-#include "numeric/model/formulas.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/semantics.h"
+#include "numeric/model/formule.h"
+#include "numeric/model/calcul.h"
+#include "numeric/model/semantique.h"
 #include "numeric/model/substitution.h"
 
 namespace numeric::driver {

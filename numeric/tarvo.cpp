@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "numeric/driver.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/common.h"
+#include "numeric/model/option.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv, argv + argc);

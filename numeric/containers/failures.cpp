@@ -1,6 +1,6 @@
 #include "numeric/containers/failures.h"
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace numeric::detail {
 void container_failure(const char* text) { throw Failure(text); }

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "numeric/dd/dd.h"
+#include "numeric/dd/dd_core.h"
 #include "numeric/dd/tolvex.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace numeric::Bdd {
 

@@ -1,6 +1,6 @@
 // Printers of BDDs: cubes as bit strings, sums of products, and nested
 // if-then-else forms with the essential literals factored out.
-#include "numeric/dd/dd.h"
+#include "numeric/dd/dd_core.h"
 
 namespace numeric::Bdd {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "numeric/dd/core/core.h"
+#include "numeric/dd/core/edge.h"
 #include "numeric/format/format.h"
 
 namespace numeric {
@@ -28,30 +28,28 @@ using Namer = std::function<std::string(int index)>;
 Sink sink(fmt::Formatter& f);
 
 namespace detail {
-extern ddcore::Manager* the_manager;
-ddcore::Manager& create_manager();
+// Reference counting of the handles, in the layer's manager (dd_core.h).
+void ref(ddcore::Edge e);
+void deref(ddcore::Edge e);
 }  // namespace detail
-
-// The manager; created with the default settings when used before `init_manager`.
-inline ddcore::Manager& manager() { return detail::the_manager ? *detail::the_manager : detail::create_manager(); }
 
 // A handle on one node, complement bit included. Each copy holds one reference,
 // so the node lives as long as any copy does.
 class vnode {
  public:
   vnode() : vnode(0) {}  // the constant true
-  explicit vnode(ddcore::Edge e) : e_(e) { manager().ref(e_); }
-  vnode(const vnode& o) : e_(o.e_) { manager().ref(e_); }
-  vnode(vnode&& o) noexcept : e_(o.e_) { manager().ref(e_); }
+  explicit vnode(ddcore::Edge e) : e_(e) { detail::ref(e_); }
+  vnode(const vnode& o) : e_(o.e_) { detail::ref(e_); }
+  vnode(vnode&& o) noexcept : e_(o.e_) { detail::ref(e_); }
   vnode& operator=(const vnode& o) {
     if (e_ != o.e_) {
-      manager().ref(o.e_);
-      manager().deref(e_);
+      detail::ref(o.e_);
+      detail::deref(e_);
       e_ = o.e_;
     }
     return *this;
   }
-  ~vnode() { manager().deref(e_); }
+  ~vnode() { detail::deref(e_); }
   ddcore::Edge edge() const { return e_; }
   friend bool operator==(const vnode& a, const vnode& b) { return a.e_ == b.e_; }
   friend bool operator<(const vnode& a, const vnode& b) { return a.e_ < b.e_; }

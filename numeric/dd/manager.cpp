@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "numeric/dd/dd.h"
+#include "numeric/dd/dd_core.h"
 #include "numeric/dd/tolvex.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace numeric::Dd {
 
@@ -18,6 +18,9 @@ ddcore::Manager& create_manager() {
   if (!the_manager) the_manager = new ddcore::Manager(std::size_t{512} << 20);
   return *the_manager;
 }
+
+void ref(ddcore::Edge e) { manager().ref(e); }
+void deref(ddcore::Edge e) { manager().deref(e); }
 
 }  // namespace detail
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "numeric/dd/dd.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace numeric::Mtbdd {
 

@@ -9,9 +9,9 @@
 #include "numeric/containers/scfc.h"
 #include "numeric/engine/postpre.h"
 #include "numeric/format/format.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/semantics.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/calcul.h"
+#include "numeric/model/semantique.h"
+#include "numeric/model/option.h"
 
 namespace numeric::Analyse {
 

@@ -11,8 +11,8 @@
 #include "numeric/containers/setlist.h"
 #include "numeric/dd/dd.h"
 #include "numeric/engine/seq.h"
-#include "numeric/failure.h"
-#include "numeric/model/abstract_values.h"
+#include "numeric/base/failure.h"
+#include "numeric/model/etat.h"
 #include "numeric/polyhedra/matrix.h"
 
 namespace numeric {

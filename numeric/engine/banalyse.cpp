@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/format/format.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/semantics.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/calcul.h"
+#include "numeric/model/semantique.h"
+#include "numeric/model/option.h"
 
 namespace numeric::BAnalyse {
 

@@ -5,7 +5,7 @@
 #include "numeric/containers/scfc.h"
 #include "numeric/engine/heuristique.h"
 #include "numeric/format/format.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/option.h"
 
 namespace numeric::Heuristique {
 

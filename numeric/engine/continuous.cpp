@@ -3,9 +3,9 @@
 // the discrete assignments.
 #include "numeric/engine/sequentialisation.h"
 #include "numeric/model/correspondences.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
-#include "numeric/polyhedra/params.h"
+#include "numeric/model/common.h"
+#include "numeric/model/option.h"
+#include "numeric/polyhedra/poly.h"
 
 namespace numeric::Sequentialisation {
 

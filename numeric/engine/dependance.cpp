@@ -1,8 +1,8 @@
 #include "numeric/engine/dependance.h"
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/model/correspondences.h"
-#include "numeric/model/printers.h"
+#include "numeric/model/common.h"
 #include "numeric/model/var.h"
 
 namespace numeric::Dependance {

@@ -4,7 +4,7 @@
 // of the constraints and expressions it contains.
 #include "numeric/containers/setlist.h"
 #include "numeric/dd/dd.h"
-#include "numeric/model/semantics.h"
+#include "numeric/model/semantique.h"
 
 namespace numeric::Dependance {
 

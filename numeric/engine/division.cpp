@@ -4,9 +4,9 @@
 
 #include "numeric/format/format.h"
 #include "numeric/model/correspondences.h"
-#include "numeric/model/formulas.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/formule.h"
+#include "numeric/model/calcul.h"
+#include "numeric/model/option.h"
 
 namespace numeric::Division {
 

@@ -5,8 +5,9 @@
 #include "numeric/containers/multisetlist.h"
 #include "numeric/engine/heuristique_internal.h"
 #include "numeric/format/format.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/calcul.h"
+#include "numeric/model/impression.h"
+#include "numeric/model/option.h"
 
 namespace numeric::Heuristique {
 

@@ -9,7 +9,7 @@
 #include "numeric/containers/setlist.h"
 #include "numeric/engine/auto.h"
 #include "numeric/engine/scfc_levels.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace numeric::Heuristique {
 

@@ -2,8 +2,8 @@
 // with tests on the conditions that its value diagrams branch on.
 #include "numeric/engine/sequentialisation.h"
 #include "numeric/model/correspondences.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/common.h"
+#include "numeric/model/option.h"
 
 namespace numeric::Sequentialisation {
 

@@ -6,8 +6,8 @@
 #include "numeric/containers/scfc.h"
 #include "numeric/engine/sequentialisation.h"
 #include "numeric/model/correspondences.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/common.h"
+#include "numeric/model/option.h"
 
 namespace numeric::Sequentialisation {
 

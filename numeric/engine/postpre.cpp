@@ -1,7 +1,7 @@
 #include "numeric/engine/postpre.h"
 
 #include "numeric/engine/sequentialisation.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace numeric::Postpre {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "numeric/format/format.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/impression.h"
+#include "numeric/model/option.h"
 #include "numeric/polyhedra/text.h"
 
 namespace numeric::Seq {

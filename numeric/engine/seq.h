@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "numeric/dd/dd.h"
-#include "numeric/model/abstract_values.h"
+#include "numeric/model/etat.h"
 #include "numeric/polyhedra/matrix.h"
 #include "numeric/polyhedra/vector.h"
 

@@ -3,9 +3,9 @@
 #include "numeric/engine/sequentialisation.h"
 
 #include "numeric/model/correspondences.h"
-#include "numeric/model/formulas.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/formule.h"
+#include "numeric/model/common.h"
+#include "numeric/model/option.h"
 
 namespace numeric::Sequentialisation {
 

@@ -11,8 +11,8 @@
 #include "numeric/containers/multisetlist.h"
 #include "numeric/engine/dependance.h"
 #include "numeric/engine/seq.h"
-#include "numeric/failure.h"
-#include "numeric/model/semantics.h"
+#include "numeric/base/failure.h"
+#include "numeric/model/semantique.h"
 
 namespace numeric::Sequentialisation {
 

@@ -10,9 +10,10 @@
 #include "numeric/engine/heuristique.h"
 #include "numeric/format/format.h"
 #include "numeric/model/correspondences.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/semantics.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/calcul.h"
+#include "numeric/model/impression.h"
+#include "numeric/model/semantique.h"
+#include "numeric/model/option.h"
 
 namespace numeric::Verification {
 

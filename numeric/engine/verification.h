@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "numeric/engine/auto.h"
-#include "numeric/model/formulas.h"
+#include "numeric/model/formule.h"
 
 namespace numeric::Verification {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <numeric>
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/format/format.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/impression.h"
+#include "numeric/model/option.h"
 #include "numeric/model/var.h"
-#include "numeric/polyhedra/params.h"
+#include "numeric/polyhedra/poly.h"
 #include "numeric/polyhedra/text.h"
 
 namespace numeric {

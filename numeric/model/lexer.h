@@ -3,7 +3,7 @@
 // line number and line start for the error reports.
 #include <string>
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace numeric::ta {
 

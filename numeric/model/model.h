@@ -3,7 +3,7 @@
 // declaration checks and the variable tables.
 #include "numeric/model/lexer.h"
 #include "numeric/model/parser.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/option.h"
 #include "numeric/model/syntax.h"
 #include "numeric/model/ta.h"
 #include "numeric/model/var.h"

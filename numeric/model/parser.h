@@ -1,6 +1,6 @@
 #pragma once
 // The ta parser: reads a whole ta file into a program record.
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/model/lexer.h"
 #include "numeric/model/ta.h"
 

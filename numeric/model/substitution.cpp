@@ -7,10 +7,11 @@
 
 #include "numeric/format/format.h"
 #include "numeric/model/correspondences.h"
-#include "numeric/model/formulas.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/semantics.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/formule.h"
+#include "numeric/model/common.h"
+#include "numeric/model/impression.h"
+#include "numeric/model/semantique.h"
+#include "numeric/model/option.h"
 #include "numeric/model/var.h"
 
 namespace numeric::Substitution {

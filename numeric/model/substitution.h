@@ -8,7 +8,7 @@
 #include <string>
 
 #include "numeric/dd/dd.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/model/ta.h"
 #include "numeric/polyhedra/vector.h"
 
@@ -29,7 +29,7 @@ class ErreurDecl : public Control {
 // been reported on standard output.
 struct Stop {};
 
-// Compiles the program into the cells of the semantics (numeric/model/semantics.h).
+// Compiles the program into the cells of the semantics (numeric/model/semantique.h).
 void substitution(const ta::Program& program);
 
 // The expression compilers over the definitions compiled so far.

@@ -6,7 +6,7 @@
 
 #include "numeric/containers/graph.h"
 #include "numeric/containers/scfc.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace numeric::syntax {
 

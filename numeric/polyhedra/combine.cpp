@@ -1,7 +1,7 @@
 // Intersection and convex hull, and their forms with a matrix or a single row. Both
 // are incremental: the rows of one argument are added to the minimal pair of the
 // other, chosen so that few rows have to be added.
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/polyhedra/ops.h"
 
 namespace numeric::polyhedra {

@@ -1,6 +1,6 @@
 // Inclusion, equality and the position of a polyhedron relative to a constraint,
 // decided by the signs of scalar products between frames and constraints.
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/polyhedra/ops.h"
 
 namespace numeric::polyhedra {

@@ -1,6 +1,6 @@
 #include "numeric/polyhedra/matrix.h"
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/polyhedra/params.h"
 #include "numeric/polyhedra/satmat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the operations on polyhedra (not part of the public interface).
-#include "numeric/polyhedra/poly.h"
+#include "numeric/polyhedra/poly_rep.h"
 
 namespace numeric::polyhedra {
 

@@ -1,6 +1,6 @@
 #include "numeric/polyhedra/params.h"
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/polyhedra/adjacency.h"
 #include "numeric/polyhedra/limbs.h"
 #include "numeric/polyhedra/matrix.h"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/polyhedra/poly.h"
+
 namespace numeric::polyhedra {
 
 // Core parameters; zero until the library is initialised.
@@ -33,33 +35,6 @@ int poly_memory_exponent(int requested, std::int64_t budget);
 // flushed, the message written on standard error, then exit(status) or abort().
 [[noreturn]] void poly_exit(int status, const std::string& message);
 [[noreturn]] void poly_abort(const std::string& message);
-
-// The settings record of the interface layer.
-struct Polycommon {
-  static inline bool strict = false;
-  static inline int dec = 0;
-  static inline std::vector<std::string> names;  // name of column dec + i is names[i]
-  static inline int nbnames = 0;
-
-  // Initialises the library (Poly::initialize) and records the strict mode and the
-  // number of special columns.
-  static void initialize(bool strict, int maxrows, int maxcolumns, int exponent);
-  static void set_names(std::vector<std::string> names);
-};
-
-// An arbitrary-precision coefficient that lives as long as its owner.
-class Scratch {
- public:
-  Scratch() { mpz_init(z_); }
-  ~Scratch() { mpz_clear(z_); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  mpz_ptr get() { return z_; }
-  operator mpz_ptr() { return z_; }
-
- private:
-  mpz_t z_;
-};
 
 struct matrix_t;
 struct satmat_t;

@@ -1,6 +1,6 @@
-#include "numeric/polyhedra/poly.h"
+#include "numeric/polyhedra/poly_rep.h"
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace numeric::polyhedra {
 
@@ -128,6 +128,10 @@ void poly_minimize(poly_t& p) {
 }
 
 void Poly::minimize() const { poly_minimize(*p_); }
+
+int Poly::dim() const { return p_->dim; }
+bool Poly::holds_constraints() const { return p_->C != nullptr; }
+bool Poly::holds_frames() const { return p_->F != nullptr; }
 
 int Poly::nbeq() const {
   minimize();

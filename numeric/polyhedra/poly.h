@@ -3,28 +3,18 @@
 // system, a frame system or both (double description), converted lazily.
 //
 // The library is initialised once with Polycommon::initialize before any value is made.
-#include "numeric/polyhedra/cherni.h"
 #include "numeric/polyhedra/matrix.h"
-#include "numeric/polyhedra/params.h"
-#include "numeric/polyhedra/satmat.h"
 #include "numeric/polyhedra/vector.h"
 
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace numeric::polyhedra {
 
-// The representation. Empty: nothing held. Once minimised, the equalities are the
-// first nbeq rows of C, the lines the first nbline rows of F, and satC (rows =
-// frames, bits = constraints) or satF (its transpose) or both are held.
-struct poly_t {
-  std::unique_ptr<matrix_t> C, F;
-  std::unique_ptr<satmat_t> satC, satF;
-  int dim = 0;
-  int nbeq = 0;
-  int nbline = 0;
-};
+struct poly_t;
 
 // A polyhedron value: immutable in meaning and shared freely; its representation
 // is completed in place (every handle sees the completed systems).
@@ -44,7 +34,7 @@ class Poly {
   explicit Poly(std::shared_ptr<poly_t> p) : p_(std::move(p)) {}
 
   void minimize() const;
-  int dim() const { return p_->dim; }
+  int dim() const;
   int nbeq() const;
   int nbline() const;
   int nbconstraints() const;
@@ -86,15 +76,30 @@ class Poly {
   // The rows of m that q satisfies are added to the widening; m is reordered in place.
   static Poly limited_widening(const Poly& p, const Poly& q, const Matrix& m);
 
+  // Whether the constraint (frame) system is held now, without converting.
+  bool holds_constraints() const;
+  bool holds_frames() const;
+  // Whether both values share one representation (an operation returned its argument).
+  bool shares_representation(const Poly& o) const { return p_ == o.p_; }
+
+  // The representation, for the library's own files (poly_rep.h).
   poly_t& rep() const { return *p_; }
 
  private:
   std::shared_ptr<poly_t> p_;
 };
 
-// Ends the process (status 255) when the dimensions differ, after printing both.
-void poly_check_dimensions(const Poly& p1, const Poly& p2, const char* name);
-void poly_print(const poly_t& p, std::FILE* out = stdout);
-void poly_minimize(poly_t& p);
+// The settings record of the interface layer.
+struct Polycommon {
+  static inline bool strict = false;
+  static inline int dec = 0;
+  static inline std::vector<std::string> names;  // name of column dec + i is names[i]
+  static inline int nbnames = 0;
+
+  // Initialises the library (Poly::initialize) and records the strict mode and the
+  // number of special columns.
+  static void initialize(bool strict, int maxrows, int maxcolumns, int exponent);
+  static void set_names(std::vector<std::string> names);
+};
 
 }  // namespace numeric::polyhedra

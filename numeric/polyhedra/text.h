@@ -6,7 +6,7 @@
 //   constraint  x+2y>=3, x<=3, x=y, x>0 (strict), 1>=0
 //   frame       V:(x+2y)/2, Vs:$ (strict), R:-y, L:x
 //   expression  x-1y+3, (2x+1)/3, 0
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/format/format.h"
 #include "numeric/polyhedra/poly.h"
 

@@ -2,7 +2,7 @@
 // transforms map both systems row by row: a bijection keeps every row non-redundant
 // and keeps which frame saturates which constraint, so the saturation matrices and
 // counts carry over and nothing is converted.
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/polyhedra/ops.h"
 
 #include <string>

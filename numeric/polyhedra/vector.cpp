@@ -1,6 +1,6 @@
 #include "numeric/polyhedra/vector.h"
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/polyhedra/params.h"
 #include "numeric/polyhedra/small.h"
 

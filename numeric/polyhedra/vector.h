@@ -13,6 +13,20 @@
 
 namespace numeric::polyhedra {
 
+// An arbitrary-precision coefficient that lives as long as its owner.
+class Scratch {
+ public:
+  Scratch() { mpz_init(z_); }
+  ~Scratch() { mpz_clear(z_); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  mpz_ptr get() { return z_; }
+  operator mpz_ptr() { return z_; }
+
+ private:
+  mpz_t z_;
+};
+
 // One coefficient; a row is a pointer to its first coefficient.
 using Coeff = __mpz_struct;
 

@@ -2,7 +2,7 @@
 // the older one that saturate it are exactly those saturating some constraint of the
 // older one. The limited widening also keeps the candidate rows the newer polyhedron
 // satisfies.
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/polyhedra/ops.h"
 
 namespace numeric::polyhedra {

@@ -9,7 +9,7 @@
 #include <exception>
 #include <string>
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/model/parser.h"
 #include "numeric/model/syntax.h"
 #include "numeric/model/var.h"

@@ -1,6 +1,6 @@
 // Nested strongly connected components and depth-first orders.
 #include "numeric/containers/containers.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "small_stack.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Sets as sorted lists and the list printer.
 #include "numeric/containers/containers.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 #include <gtest/gtest.h>
 

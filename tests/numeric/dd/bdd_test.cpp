@@ -1,7 +1,7 @@
 // Boolean operations of the layer against truth tables, cube walks, literal lists
 // and the exact markup of the printers.
 #include "dd_fixture.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace ddtest {
 namespace {

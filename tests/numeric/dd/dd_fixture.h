@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "numeric/dd/dd.h"
+#include "numeric/dd/dd_core.h"
 
 namespace ddtest {
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "dd_fixture.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace ddtest {
 namespace {

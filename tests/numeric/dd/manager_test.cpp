@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "dd_fixture.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace ddtest {
 namespace {

@@ -1,6 +1,6 @@
 // Diagrams with object leaves: identifiers, lifted operators, guards and printers.
 #include "dd_fixture.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace ddtest {
 namespace {

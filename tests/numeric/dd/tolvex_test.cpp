@@ -4,7 +4,7 @@
 
 #include "dd_fixture.h"
 #include "numeric/dd/tolvex.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace ddtest {
 namespace {

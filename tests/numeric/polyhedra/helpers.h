@@ -1,6 +1,6 @@
 #pragma once
 // Small fixtures shared by the polyhedra tests.
-#include "numeric/polyhedra/poly.h"
+#include "numeric/polyhedra/poly_rep.h"
 
 #include <gtest/gtest.h>
 

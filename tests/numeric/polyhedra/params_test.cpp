@@ -1,6 +1,6 @@
 #include "helpers.h"
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Runs in its own program: nothing here initialises the library.
-#include "numeric/failure.h"
-#include "numeric/polyhedra/poly.h"
+#include "numeric/base/failure.h"
+#include "numeric/polyhedra/poly_rep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "numeric/dd/dd.h"
-#include "numeric/model/abstract_values.h"
+#include "numeric/model/etat.h"
 #include "numeric/polyhedra/poly.h"
 
 namespace numeric::Formule {

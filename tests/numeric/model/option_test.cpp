@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/model/argparse.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/option.h"
 
 using numeric::Settings;
 using numeric::SimplMode;

@@ -1,20 +1,11 @@
 #pragma once
-// Start-up and shared infrastructure of the numeric verifier (Common), the
-// cubes computed once the correspondences are final (Calcul), and the printers
-// of variables and diagrams within the size limits of the settings
-// (Impression).
-#include <string>
-
+// Start-up and shared infrastructure of the numeric verifier: the polyhedra
+// library and the decision-diagram manager initialised from the settings, the
+// modules of value and matrix diagrams and their leafwise operations.
 #include "numeric/dd/dd.h"
-#include "numeric/model/abstract_values.h"
-#include "numeric/model/correspondences.h"
 #include "numeric/polyhedra/poly.h"
 
 namespace numeric {
-
-namespace fmt {
-class Formatter;
-}
 
 // Leaves of value diagrams: affine expressions.
 struct VectorLeaf {
@@ -58,43 +49,5 @@ polyhedra::Poly empty_poly();
 int dec();
 
 }  // namespace Common
-
-namespace Calcul {
-
-struct Cubes {
-  Bdd::t input_vars, state_vars, cont_and_input_vars, bstate_and_input_vars, state_and_input_cont_vars;
-};
-
-extern Cubes cubes;
-
-// Computes the cubes and the two values below from the final
-// correspondences.
-void calcule_constantes();
-
-// (false, empty polyhedron) and (true, universe) over the numeric variables;
-// both are (false, empty polyhedron of dimension 1) until the constants are
-// computed.
-const Etat& etat_bottom();
-const Etat& etat_top();
-// Back to the values before the constants are computed (a new program).
-void reset();
-
-}  // namespace Calcul
-
-namespace Impression {
-
-std::string string_of_nvar(int column);
-std::string string_of_bvar(int index);
-void print_bdd(fmt::Formatter& f, const Bdd::t& b);
-void print_vdd(fmt::Formatter& f, const Idd::t& d);
-void print_mdd(fmt::Formatter& f, const Idd::t& d);
-void print_bdd_stats(fmt::Formatter& f, const Bdd::t& b);
-void print_vdd_stats(fmt::Formatter& f, const Idd::t& d);
-void print_mdd_stats(fmt::Formatter& f, const Idd::t& d);
-
-// Writes markup produced by the diagram printers.
-void print_markup(fmt::Formatter& f, const std::string& markup);
-
-}  // namespace Impression
 
 }  // namespace numeric

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 
 using namespace numeric;
 

@@ -1,7 +1,7 @@
 // The lattice tests, canonical form and printer of abstract values.
 #include "model_fixture.h"
 
-#include "numeric/model/abstract_values.h"
+#include "numeric/model/etat.h"
 
 #include <algorithm>
 #include <random>
@@ -115,10 +115,10 @@ TEST(AbstractValues, JoinMeetAndWidenings) {
   const Etat e = etat("b", "x >= 0 and x <= 1");
   const Etat bottom = Etat::bottom_constant();
   // A join with bottom is the other value itself.
-  EXPECT_EQ(&Etat::join(bottom, e).poly.rep(), &e.poly.rep());
-  EXPECT_EQ(&Etat::join(e, Etat::bottom(7)).poly.rep(), &e.poly.rep());
+  EXPECT_TRUE((Etat::join(bottom, e)).poly.shares_representation(e.poly));
+  EXPECT_TRUE((Etat::join(e, Etat::bottom(7))).poly.shares_representation(e.poly));
   const Etat hidden{cond("c"), poly("x >= 1 and y >= 1 and x + y <= 1")};
-  EXPECT_EQ(&Etat::join(hidden, e).poly.rep(), &e.poly.rep());
+  EXPECT_TRUE((Etat::join(hidden, e)).poly.shares_representation(e.poly));
 
   const Etat j = Etat::join(e, etat("c", "x >= 3 and x <= 4"));
   EXPECT_TRUE(Etat::is_equal(j, etat("b or c", "x >= 0 and x <= 4")));
@@ -151,8 +151,8 @@ TEST(AbstractValues, JoinMeetAndWidenings) {
   for (const Etat& b : {bottom, Etat::bottom(7), hidden}) {
     EXPECT_TRUE(Etat::is_leq(b, e));
     EXPECT_FALSE(Etat::is_leq(e, b));
-    EXPECT_EQ(&Etat::widening(b, e).poly.rep(), &e.poly.rep());
-    EXPECT_EQ(&Etat::limited_widening(b, e, limits).poly.rep(), &e.poly.rep());
+    EXPECT_TRUE((Etat::widening(b, e)).poly.shares_representation(e.poly));
+    EXPECT_TRUE((Etat::limited_widening(b, e, limits)).poly.shares_representation(e.poly));
   }
   EXPECT_TRUE(Etat::is_equal(bottom, Etat::bottom(7)));
   EXPECT_TRUE(Etat::is_equal(hidden, bottom));
@@ -182,7 +182,7 @@ TEST(AbstractValues, DimensionsInputsAndConstants) {
   EXPECT_EQ(NCorresp::table.input_lines.nbrows(), 2);
   EXPECT_EQ(polyhedra::to_constraint(NCorresp::table.input_lines.get_row(0)), "u=0");
   const Etat bottom = Etat::bottom_constant();
-  EXPECT_EQ(&Etat::forget_inputs(bottom).poly.rep(), &bottom.poly.rep());
+  EXPECT_TRUE((Etat::forget_inputs(bottom)).poly.shares_representation(bottom.poly));
   // Inputs freed with extra dimensions attached.
   EXPECT_TRUE(Etat::is_equal(Etat::forget_inputs(embedded), Etat::add_dims_and_embed(2, free)));
 

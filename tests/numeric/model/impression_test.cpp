@@ -25,7 +25,7 @@ TEST(Printers, NamesOfVariables) {
   EXPECT_EQ(Impression::string_of_bvar(1), "B1");
   load("state x : int;", true);
   EXPECT_EQ(NCorresp::dim_of_name("x"), 3);
-  EXPECT_EQ(polyhedra::veltra_dec, 3);
+  EXPECT_EQ(polyhedra::Polycommon::dec, 3);
 }
 
 TEST(Printers, DiagramsWithinTheSizeLimit) {

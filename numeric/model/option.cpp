@@ -1,6 +1,6 @@
-#include "numeric/model/settings.h"
+#include "numeric/model/option.h"
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/model/argparse.h"
 
 namespace numeric {

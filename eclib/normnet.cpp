@@ -1,4 +1,4 @@
-#include "eclib/net_norm.h"
+#include "eclib/normnet.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,11 +1,13 @@
-#include "numeric/model/semantics.h"
+#include "numeric/model/semantique.h"
 
 #include "numeric/containers/listc.h"
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/format/format.h"
 #include "numeric/model/correspondences.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/common.h"
+#include "numeric/model/calcul.h"
+#include "numeric/model/impression.h"
+#include "numeric/model/option.h"
 #include "numeric/model/var.h"
 
 namespace numeric {

@@ -1,12 +1,13 @@
-#include "numeric/model/abstract_values.h"
+#include "numeric/model/etat.h"
 
 #include <algorithm>
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/format/format.h"
 #include "numeric/model/correspondences.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/common.h"
+#include "numeric/model/impression.h"
+#include "numeric/model/option.h"
 #include "numeric/polyhedra/text.h"
 
 namespace numeric {
@@ -163,8 +164,8 @@ Etat Etat::forget_inputs(const Etat& e) {
 }
 
 void Etat::print_poly(fmt::Formatter& f, const pl::Poly& p) {
-  if (p.status() != 1 && p.rep().C && p.nbconstraints() > settings.num_limit) {
-    const int frames = p.rep().F ? p.nbframes() : 0;
+  if (p.status() != 1 && p.holds_constraints() && p.nbconstraints() > settings.num_limit) {
+    const int frames = p.holds_frames() ? p.nbframes() : 0;
     fmt::fprintf(f, "(%i eqs, %i ineqs, %i lines, %i rays)", p.nbeq(), p.nbconstraints() - p.nbeq(), p.nbline(),
                  frames - p.nbline());
     return;

@@ -1,12 +1,12 @@
-#include "numeric/model/formulas.h"
+#include "numeric/model/formule.h"
 
 #include <algorithm>
 
-#include "numeric/failure.h"
+#include "numeric/base/failure.h"
 #include "numeric/model/correspondences.h"
-#include "numeric/model/printers.h"
-#include "numeric/model/semantics.h"
-#include "numeric/model/settings.h"
+#include "numeric/model/common.h"
+#include "numeric/model/semantique.h"
+#include "numeric/model/option.h"
 
 namespace numeric::Formule {
 

@@ -49,6 +49,7 @@ EcReader::~EcReader() {
 int EcReader::read(const char* file_name, EcGrammar grammar) {
   file_ = std::fopen(file_name, "r");
   if (!file_) {
+    std::fflush(stdout);
     std::fprintf(stderr, "EcParse : Can't open file '%s'\n", file_name);
     return 1;
   }

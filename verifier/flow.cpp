@@ -46,11 +46,8 @@ Verdict run_method(Selvic& model) {
 void report_verdict(Verdict verdict) {
   long long nodes = static_cast<long long>(GBdd::nb_allocated_nodes());
   verbose_printf("\n=>total bdd memory : %lld nodes (~ %.2lf K)", nodes, double(nodes) * 104 / 1024);
-  if (verdict == Verdict::True) {
-    std::fprintf(stderr, "\nTRUE PROPERTY\n");
-  } else {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::fprintf(stderr, "\nFALSE PROPERTY\n");
-  }
+  // The verdict follows everything printed on standard output, also through a pipe.
+  std::fflush(stdout);
+  std::fprintf(stderr, verdict == Verdict::True ? "\nTRUE PROPERTY\n" : "\nFALSE PROPERTY\n");
+  std::fflush(stderr);
 }

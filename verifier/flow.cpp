@@ -27,7 +27,10 @@ Verdict run_method(Selvic& model) {
     for (int k = model.nb_statevars(); k >= 1; k--)
       if (!model.used_statevars().contains(k)) unused = GBdd::bdd_and(unused, GBdd::ithvar(model.statevar_var(k)));
     SymbolicMethods symbolic(&automaton, symbolic_model(model, automaton), &model.working_invariants());
-    symbolic.check_reachable(unused);
+    // Without the linear assertion the symbolic steps keep the combinations
+    // of linear conditions that the enumeration finds infeasible: their
+    // states are a superset of the enumerated ones.
+    symbolic.check_reachable(unused, settings.polyhedra() && !settings.global());
     throw EcError(EcErrorKind::Stop, "", 0);
   }
   // The enumerative method prints them itself, before its first state.

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 #include <set>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,18 +119,32 @@ bool Trandel::is_ordering(OperatorCode op) { return op == GTE_n || op == GT_n ||
 // Integer literals joined by "+", "-" and "*": what a ta product may scale by.
 // Minimisation may share such a node with a local of the same value; the
 // product writes it out (print_constant) rather than by the local's name.
+// Written out, every sharing of a node repeats it: a constant that would take
+// more than max_constant_pieces nodes is not taken as one.
 bool Trandel::is_constant_expression(Exp* e) {
-  std::vector<Exp*> todo{e};
+  const long max_constant_pieces = 1000;
+  std::unordered_map<Exp*, long> pieces;  // of each node written out
+  std::vector<std::pair<Exp*, bool>> todo{{e, false}};
   while (!todo.empty()) {
-    Exp* x = todo.back();
+    auto [x, operands_done] = todo.back();
     todo.pop_back();
+    if (pieces.count(x)) continue;
     if (x->op == CONST_n) {
       IdentInfo* info = x->ident ? pnet->ident_info(x->ident) : nullptr;
       if (!info || info->kind != IdentInfo::INT_LITERAL) return false;
+      pieces[x] = 1;
       continue;
     }
     if (x->op != PLUS_n && x->op != MINUS_n && x->op != TIMES_n && x->op != UMINUS_n) return false;
-    for (int i = 0; i < x->arity; ++i) todo.push_back(x->arg(i));
+    if (!operands_done) {
+      todo.push_back({x, true});
+      for (int i = 0; i < x->arity; ++i) todo.push_back({x->arg(i), false});
+      continue;
+    }
+    long n = 1;
+    for (int i = 0; i < x->arity; ++i) n += pieces.at(x->arg(i));
+    if (n > max_constant_pieces) return false;
+    pieces[x] = n;
   }
   return true;
 }

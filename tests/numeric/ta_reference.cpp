@@ -31,6 +31,7 @@
 #include "numeric/model/lexer.h"
 #include "numeric/model/parser.h"
 #include "numeric/model/ta.h"
+#include "tests/random_pick.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ bool violated(const numeric::ta::Program& p, bool truncate) {
 
 class Generator {
  public:
-  explicit Generator(unsigned long seed) : state_(seed * 2654435761ul + 1) {}
+  explicit Generator(unsigned long seed) : pick(seed, 1) {}
 
   std::string program() {
     const int nb = pick(3), ni = 1 + pick(3), nbi = 1 + pick(2), nii = pick(2), nl = pick(3);
@@ -289,13 +290,6 @@ class Generator {
   }
 
  private:
-  int pick(int n) {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return int((state_ >> 11) % unsigned(n));
-  }
-
   static std::string list(const std::string& prefix, int n) {
     std::string s;
     for (int k = 0; k < n; ++k) s += (k ? ", " : "") + prefix + std::to_string(k);
@@ -364,7 +358,7 @@ class Generator {
     }
   }
 
-  unsigned long state_;
+  RandomPick pick;
   std::vector<std::string> bools_, ints_;
 };
 

@@ -56,6 +56,7 @@ void check() {
     std::fflush(stdout);
     std::fprintf(stderr, "%s", report.c_str());
     std::fprintf(stderr, "dd: _vorn_dd_check: problems in %d table\n", problems);
+    // The core's own tables are broken: the one stop that is no library stop.
     std::abort();
   }
 }

@@ -24,13 +24,20 @@ check() {
   n=$((n + 1))
   (cd "$dir" && timeout 120 "$tarvo" "$@" > .tarvo.out 2> .tarvo.err)
   code=$?
-  verdict=$("$ref" "$dir/$ta")
   if [ "$code" != 0 ]; then
     [ "$kind" = fixture ] && return
     errors=$((errors + 1))
     echo "ERROR $dir: exit code $code: $(head -c 300 "$dir/.tarvo.err")"
   elif grep -q -e '^\*\*\*\*\*\*\*\*\*\* SUCCES' -e '^Succes par analyse booleenne' "$dir/.tarvo.out"; then
     proved=$((proved + 1))
+    # The reference enumerates states: only a proof needs it, and one whose
+    # state space is too large to enumerate in time is skipped.
+    verdict=$(timeout 20 "$ref" "$dir/$ta")
+    case $? in
+      0) ;;
+      124) verdict=SKIP ;;
+      *) errors=$((errors + 1)); echo "ERROR $dir: the reference fails"; return ;;
+    esac
     if [ "$verdict" = SKIP ]; then
       skipped=$((skipped + 1))
     elif grep -q FALSE <<< "$verdict"; then

@@ -11,24 +11,29 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
 fail=0
 
+# repeat TEXT N: TEXT written N times in one write (a loop of printf calls
+# makes one system call per piece, minutes for the larger files)
+repeat() {
+  local s
+  printf -v s "%${2}s" ""
+  printf "%s" "${s// /$1}"
+}
+
 # program KIND N: a ta file whose transition (or initial condition) nests N levels
 program() {
   local kind=$1 n=$2 i
   echo "state x : int; b : bool; input c : bool;"
   echo "transition"
   case $kind in
-    not) printf "b' = "; for ((i = 0; i < n; i++)); do printf "not "; done; echo "b;" ;;
-    minus) printf "x' = "; for ((i = 0; i < n; i++)); do printf -- "- "; done; echo "x;" ;;
-    implies) printf "b' = "; for ((i = 0; i < n; i++)); do printf "c => "; done; echo "b;" ;;
-    diese) printf "b' = "; for ((i = 0; i < n; i++)); do printf "#(c, "; done
-           printf "b"; for ((i = 0; i < n; i++)); do printf ")"; done; echo ";" ;;
-    if_bool) printf "b' = "; for ((i = 0; i < n; i++)); do printf "if c then b else "; done; echo "b;" ;;
-    if_num) printf "x' = "; for ((i = 0; i < n; i++)); do printf "if c then x else "; done; echo "x;" ;;
-    if_cond) printf "b' = "; for ((i = 0; i < n; i++)); do printf "if "; done
-             printf "c"; for ((i = 0; i < n; i++)); do printf " then b else c"; done; echo ";" ;;
-    parens) printf "x' = "; for ((i = 0; i < n; i++)); do printf "1 + ("; done
-            printf "x"; for ((i = 0; i < n; i++)); do printf ")"; done; echo ";" ;;
-    initial) echo "b' = b;"; printf "initial "; for ((i = 0; i < n; i++)); do printf "not "; done; echo "b;" ;;
+    not) printf "b' = "; repeat "not " $n; echo "b;" ;;
+    minus) printf "x' = "; repeat "- " $n; echo "x;" ;;
+    implies) printf "b' = "; repeat "c => " $n; echo "b;" ;;
+    diese) printf "b' = "; repeat "#(c, " $n; printf "b"; repeat ")" $n; echo ";" ;;
+    if_bool) printf "b' = "; repeat "if c then b else " $n; echo "b;" ;;
+    if_num) printf "x' = "; repeat "if c then x else " $n; echo "x;" ;;
+    if_cond) printf "b' = "; repeat "if " $n; printf "c"; repeat " then b else c" $n; echo ";" ;;
+    parens) printf "x' = "; repeat "1 + (" $n; printf "x"; repeat ")" $n; echo ";" ;;
+    initial) echo "b' = b;"; printf "initial "; repeat "not " $n; echo "b;" ;;
   esac
   [ "$kind" = initial ] || echo "initial b;"
   echo "invariant x >= 0 or x <= 0;"
@@ -65,7 +70,7 @@ done
   echo "state x : int; input c : bool;"
   echo "transition"
   echo "x' ="
-  for ((i = 0; i < 1000000; i++)); do echo "if c then x else"; done
+  yes "if c then x else" | head -n 1000000
   echo "x;"
   echo "initial x = 0;"
   echo "invariant true;"
@@ -82,7 +87,7 @@ fi
   echo "state x : int;"
   echo "transition"
   printf "x' = x"
-  for ((i = 1; i < 100000; i++)); do printf " - x + x"; done
+  repeat " - x + x" 99999
   echo ";"
   echo "initial x = 0;"
   echo "invariant x = 0;"

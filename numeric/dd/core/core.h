@@ -172,11 +172,13 @@ class Manager {
     if (method) *method = autodyn_method_;
     return autodyn_;
   }
-  // The live-node threshold of the next automatic reordering, and how many
-  // nodes may be made between two checks of it (0: an eighth of the arena).
-  void set_autodyn_threshold(std::size_t threshold, std::size_t check_every = 0) {
+  // The live-node threshold of the next automatic reordering, how many nodes
+  // may be made between two checks of it (0: an eighth of the arena) and
+  // whether it doubles after each reordering.
+  void set_autodyn_threshold(std::size_t threshold, std::size_t check_every = 0, bool doubling = true) {
     dyn_threshold_ = dyn_check_at_ = threshold;
     dyn_step_ = check_every;
+    dyn_doubling_ = doubling;
   }
   std::size_t autodyn_threshold() const { return dyn_threshold_; }
   std::size_t reorderings() const { return reorderings_; }
@@ -337,6 +339,7 @@ class Manager {
   bool autodyn_ = false;
   int autodyn_method_ = 0;
   std::size_t dyn_threshold_ = 4096, dyn_check_at_ = 4096, dyn_step_ = 0;
+  bool dyn_doubling_ = true;
   std::size_t reorderings_ = 0;
 };
 

@@ -407,7 +407,8 @@ bool Manager::swap_levels(unsigned level) {
 
 void Manager::auto_reorder(std::initializer_list<Edge> roots) {
   collect_with(roots);
-  if (used_ >= dyn_threshold_ && reorder(roots, true)) dyn_threshold_ = std::max(2 * dyn_threshold_, 2 * used_);
+  if (used_ >= dyn_threshold_ && reorder(roots, true) && dyn_doubling_)
+    dyn_threshold_ = std::max(2 * dyn_threshold_, 2 * used_);
   dyn_check_at_ = std::max(dyn_threshold_, used_ + (dyn_step_ > 0 ? dyn_step_ : nodes_.size() / 8));
 }
 

@@ -49,7 +49,7 @@ struct Manager::Reorderer {
   Manager& m;
   std::vector<std::uint32_t> rc;                // parents and external owners of each node
   std::vector<std::vector<std::uint32_t>> at;   // the nodes of each variable index
-  std::vector<std::uint32_t> scratch_x, scratch_y;
+  std::vector<std::uint32_t> scratch_x, scratch_y, dying = std::vector<std::uint32_t>(64);
   bool stopped = false;                         // out of room: no further swap
 
   Reorderer(Manager& mm, std::initializer_list<Edge> roots, bool collected) : m(mm) {
@@ -86,7 +86,8 @@ struct Manager::Reorderer {
 
   // Frees n and whatever it alone kept alive.
   void release(std::uint32_t n, unsigned swapped) {
-    std::vector<std::uint32_t> stack{n};
+    std::vector<std::uint32_t>& stack = dying;
+    stack.assign(1, n);
     while (!stack.empty()) {
       const std::uint32_t k = stack.back();
       stack.pop_back();

@@ -19,27 +19,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/dd_buddy.h"
 #include "numeric/dd/dd_core.h"
 
 namespace {
 
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-struct DdLib {
-  using B = numeric::Bdd::t;
-  static const char* name() { return "dd"; }
-  static void init(int) { numeric::Dd::init_manager(0, 18); }
-  static B T() { return numeric::Bdd::dtrue(); }
-  static B F() { return numeric::Bdd::dfalse(); }
-  static B var(int v) { return numeric::Bdd::ithvar(v); }
-  static B Not(const B& a) { return numeric::Bdd::dnot(a); }
-  static B And(const B& a, const B& b) { return numeric::Bdd::dand(a, b); }
-  static B Or(const B& a, const B& b) { return numeric::Bdd::dor(a, b); }
-  static B Xor(const B& a, const B& b) { return numeric::Bdd::dnot(numeric::Bdd::eq(a, b)); }
+struct DdLib : DdBase {
   static void sift() { numeric::Dd::reduce_heap(4); }
   static void auto_sift() { numeric::Dd::autodyn_enable(4); }
   static int reorderings() { return static_cast<int>(numeric::Dd::manager().reorderings()); }
@@ -59,23 +44,11 @@ struct DdLib {
   }
 };
 
-struct BuddyLib {
-  using B = bdd;
-  static const char* name() { return "buddy"; }
+struct BuddyLib : BuddyBase {
   static void init(int nvars) {
-    bdd_init(10000, 1000);
-    bdd_setcacheratio(4);
-    bdd_gbc_hook(nullptr);
-    bdd_setvarnum(nvars);
+    BuddyBase::init(nvars);
     bdd_varblockall();  // every variable free to move alone
   }
-  static B T() { return bddtrue; }
-  static B F() { return bddfalse; }
-  static B var(int v) { return bdd_ithvar(v); }
-  static B Not(const B& a) { return !a; }
-  static B And(const B& a, const B& b) { return a & b; }
-  static B Or(const B& a, const B& b) { return a | b; }
-  static B Xor(const B& a, const B& b) { return a ^ b; }
   static void sift() { bdd_reorder(BDD_REORDER_SIFT); }
   static inline int count = 0;
   static void auto_sift() {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "numeric/dd/core/core.h"
+#include "tests/numeric/dd/core_eval.h"
 
 namespace {
 
@@ -15,17 +16,6 @@ using ddcore::Edge;
 using ddcore::Manager;
 constexpr int kMaxVars = 16;
 using TT = std::bitset<1u << kMaxVars>;
-
-double eval(const Manager& m, Edge f, unsigned a) {
-  bool neg = false;
-  while (!m.is_constant(f)) {
-    neg ^= ddcore::is_complemented(f);
-    f = (a >> m.index(f) & 1) ? m.raw_then(f) : m.raw_else(f);
-  }
-  neg ^= ddcore::is_complemented(f);
-  const double v = m.value(f);
-  return neg ? (v != 0.0 ? 0.0 : 1.0) : v;
-}
 
 // The values of f on every assignment, as a vector for ADDs.
 std::vector<double> values(const Manager& m, Edge f, int n) {

@@ -269,6 +269,7 @@ struct Manager::Reorderer {
   }
 
   void sift_blocks(const GroupNode& g) {
+    if (stopped) return;  // a block may be cut in two where the room ran out
     Layout lay;
     lay.top = kConstIndex;
     for (unsigned i = g.first; i < g.first + g.size; ++i) lay.top = std::min(lay.top, m.perm_[i]);

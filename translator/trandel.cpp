@@ -494,13 +494,33 @@ void Trandel::mark_node(Exp* e) {
   // The expansion of "#" writes each operand many times: an operand that is
   // not one word is written once, as a local of its own.
   if (e->op == DIESE_n)
-    for (int i = 0; i < e->arity; ++i) {
-      Exp* o = e->arg(i);
-      if (is_named(o) || is_bottom(o) || is_clocked(o)) continue;
-      auxiliaries.insert(o);
-      add_by_type(o, bool_locals, int_locals);
-      set_name(o, generated_name("Aux", nb_auxiliaries));
-    }
+    for (int i = 0; i < e->arity; ++i) name_auxiliary(e->arg(i));
+  // A current writes its operand's value in its own definition and in its
+  // memory's transition: in a chain of currents every level would double
+  // the text below it.
+  if (Exp* value = current_value(e)) {
+    EcType* t = pnet->type(value);
+    if (t == pnet->bool_type() || t == pnet->int_type()) name_auxiliary(value);
+  }
+}
+
+// An operand that is not one word becomes a local of its own.
+void Trandel::name_auxiliary(Exp* o) {
+  if (is_named(o) || is_bottom(o) || is_clocked(o)) return;
+  auxiliaries.insert(o);
+  add_by_type(o, bool_locals, int_locals);
+  set_name(o, generated_name("Aux", nb_auxiliaries));
+}
+
+// v when e is the form of a current, if k then v else last(v) or
+// if k then v else last(if k then v else bottom); otherwise null.
+Exp* Trandel::current_value(Exp* e) {
+  if (e->op != IF_n || e->arity != 3 || e->arg(2)->op != LAST_n) return nullptr;
+  Exp* k = e->arg(0);
+  Exp* v = e->arg(1);
+  Exp* w = e->arg(2)->arg(0);
+  if (w == v || (is_clocked(w) && w->arg(0) == k && w->arg(1) == v)) return v;
+  return nullptr;
 }
 
 void Trandel::print_constant(Exp* e) {

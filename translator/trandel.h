@@ -35,6 +35,8 @@ class Trandel {
   void rec_marquage(Exp* e);
   // Names and lists one node when it is first marked.
   void mark_node(Exp* e);
+  void name_auxiliary(Exp* o);
+  Exp* current_value(Exp* e);
 
   // Writes e in ta syntax; a registered local prints as its name unless
   // definition is set.

@@ -34,6 +34,7 @@
 #include "eclib/error.h"
 #include "eclib/net.h"
 #include "eclib/pnet.h"
+#include "tests/random_pick.h"
 
 namespace {
 
@@ -471,7 +472,7 @@ class Composition {
 
 class Generator {
  public:
-  explicit Generator(unsigned long seed) : state_(seed * 2654435761ul + 1) {}
+  explicit Generator(unsigned long seed) : pick(seed, 1) {}
 
   std::string program() {
     int nin = 1 + pick(3), nloc = 1 + pick(4);
@@ -511,13 +512,6 @@ class Generator {
   }
 
  private:
-  int pick(int n) {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return int((state_ >> 11) % unsigned(n));
-  }
-
   std::string atom() {
     int k = pick(int(vars_.size()) + 2);
     if (k == int(vars_.size())) return pick(4) ? "pre " + vars_[pick(int(vars_.size()))] : "true";
@@ -544,7 +538,7 @@ class Generator {
     }
   }
 
-  unsigned long state_;
+  RandomPick pick;
   std::vector<std::string> vars_;
 };
 

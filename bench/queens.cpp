@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bdd/gbdd.h"
+#include "bench/dd_buddy.h"
 #include "numeric/dd/dd_core.h"
 
 namespace {
@@ -59,44 +60,19 @@ struct GBddLib {
   }
 };
 
-struct DdLib {
-  using B = numeric::Bdd::t;
-  static const char* name() { return "dd"; }
-  static B T() { return numeric::Bdd::dtrue(); }
-  static B F() { return numeric::Bdd::dfalse(); }
-  static B var(int v) { return numeric::Bdd::ithvar(v); }
-  static B Not(const B& a) { return numeric::Bdd::dnot(a); }
-  static B And(const B& a, const B& b) { return numeric::Bdd::dand(a, b); }
-  static B Or(const B& a, const B& b) { return numeric::Bdd::dor(a, b); }
+struct DdLib : DdBase {
   static B Impl(const B& a, const B& b) { return numeric::Bdd::imply(a, b); }
   static B Exist(const B& cube, const B& f) { return numeric::Bdd::exist(cube, f); }
   static B Forall(const B& cube, const B& f) { return numeric::Bdd::forall(cube, f); }
-  static bool same(const B& a, const B& b) { return numeric::Dd::is_equal(a, b); }
   static double satcount(const B& f, int nvars) { return numeric::Bdd::bddcardinal(nvars, f); }
 };
 
-struct BuddyLib {
-  using B = bdd;
-  static const char* name() { return "buddy"; }
-  static B T() { return bddtrue; }
-  static B F() { return bddfalse; }
-  static B var(int v) { return bdd_ithvar(v); }
-  static B Not(const B& a) { return !a; }
-  static B And(const B& a, const B& b) { return a & b; }
-  static B Or(const B& a, const B& b) { return a | b; }
+struct BuddyLib : BuddyBase {
   static B Impl(const B& a, const B& b) { return a >> b; }
   static B Exist(const B& cube, const B& f) { return bdd_exist(f, cube); }
   static B Forall(const B& cube, const B& f) { return bdd_forall(f, cube); }
-  static bool same(const B& a, const B& b) { return a == b; }
   static double satcount(const B& f, int) { return bdd_satcount(f); }
 };
-
-// Processor time of the process: steadier than wall time on a shared machine.
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 template <class L>
 struct Queens {

@@ -19,49 +19,22 @@
 #include <string>
 #include <vector>
 
+#include "bench/dd_buddy.h"
 #include "numeric/dd/dd.h"
 
 namespace {
 
-struct DdLib {
-  using B = numeric::Bdd::t;
-  static const char* name() { return "dd"; }
-  static void init(int) { numeric::Dd::init_manager(0, 18); }
-  static B T() { return numeric::Bdd::dtrue(); }
-  static B F() { return numeric::Bdd::dfalse(); }
-  static B var(int v) { return numeric::Bdd::ithvar(v); }
-  static B Not(const B& a) { return numeric::Bdd::dnot(a); }
-  static B And(const B& a, const B& b) { return numeric::Bdd::dand(a, b); }
-  static B Or(const B& a, const B& b) { return numeric::Bdd::dor(a, b); }
-  static B Xor(const B& a, const B& b) { return numeric::Bdd::dnot(numeric::Bdd::eq(a, b)); }
-  static B Eq(const B& a, const B& b) { return numeric::Bdd::eq(a, b); }
+struct DdLib : DdBase {
   static B AndExist(const B& cube, const B& f, const B& g) { return numeric::Bdd::existand(cube, f, g); }
   struct Renaming {
     std::vector<std::pair<int, int>> pairs;
   };
   static Renaming renaming(const std::vector<std::pair<int, int>>& pairs) { return {pairs}; }
   static B rename(const B& f, const Renaming& r) { return numeric::Bdd::permute(r.pairs, f); }
-  static bool same(const B& a, const B& b) { return numeric::Dd::is_equal(a, b); }
   static double satcount(const B& f, int nvars) { return numeric::Bdd::bddcardinal(nvars, f); }
 };
 
-struct BuddyLib {
-  using B = bdd;
-  static const char* name() { return "buddy"; }
-  static void init(int nvars) {
-    bdd_init(10000, 1000);
-    bdd_setcacheratio(4);
-    bdd_gbc_hook(nullptr);
-    bdd_setvarnum(nvars);
-  }
-  static B T() { return bddtrue; }
-  static B F() { return bddfalse; }
-  static B var(int v) { return bdd_ithvar(v); }
-  static B Not(const B& a) { return !a; }
-  static B And(const B& a, const B& b) { return a & b; }
-  static B Or(const B& a, const B& b) { return a | b; }
-  static B Xor(const B& a, const B& b) { return a ^ b; }
-  static B Eq(const B& a, const B& b) { return bdd_biimp(a, b); }
+struct BuddyLib : BuddyBase {
   static B AndExist(const B& cube, const B& f, const B& g) { return bdd_appex(f, g, bddop_and, cube); }
   struct Renaming {
     bddPair* pair;
@@ -72,15 +45,8 @@ struct BuddyLib {
     return {p};
   }
   static B rename(const B& f, const Renaming& r) { return bdd_replace(f, r.pair); }
-  static bool same(const B& a, const B& b) { return a == b; }
   static double satcount(const B& f, int nvars) { return bdd_satcount(f) / std::ldexp(1.0, bdd_varnum() - nvars); }
 };
-
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 // Variables of one model: current bit i, next bit i, and an optional input.
 struct Layout {

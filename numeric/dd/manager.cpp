@@ -31,6 +31,11 @@ unsigned ratio = 1u << 18;
 
 constexpr int kSizeCap = 1073741823;
 
+// Set only by the test suite (environment variable ECTOOLS_TEST_AUTOREORDER=N):
+// automatic reordering from the start, at the first safe point after every N
+// new nodes, kept on through every caller's disable.
+bool forced_reordering = false;
+
 }  // namespace
 
 void init_manager(int megabytes, int accounting_exponent) {
@@ -44,6 +49,12 @@ void init_manager(int megabytes, int accounting_exponent) {
     the_manager->flush_cache();  // operator slots are given out anew
   }
   the_manager->autodyn_disable();
+  if (const char* s = std::getenv("ECTOOLS_TEST_AUTOREORDER"); s && std::atoi(s) > 0) {
+    const auto n = static_cast<std::size_t>(std::atoi(s));
+    forced_reordering = true;
+    the_manager->set_autodyn_threshold(1, n, false);
+    the_manager->autodyn_enable(4);
+  }
   ratio = accounting_exponent < 0 ? 1u << 30 : 1u << std::min(accounting_exponent, 30);
   Idd::reset_operators();
 }
@@ -71,6 +82,7 @@ void print_info() {
   std::printf("Peak number of nodes: %zu\n", m.peak_nodes());
   std::printf("Nodes made: %llu\n", m.nodes_made());
   std::printf("Number of collections: %zu\n", m.collections());
+  std::printf("Number of reorderings: %zu\n", m.reorderings());
   std::printf("Computed table slots: %zu\n", m.cache_slots());
   std::printf("Memory in use: %zu\n", m.memory_in_use());
   std::printf("Maximum memory: %zu\n", m.max_memory());
@@ -84,7 +96,9 @@ void reduce_heap(int method) {
 }
 
 void autodyn_enable(int method) { manager().autodyn_enable(method); }
-void autodyn_disable() { manager().autodyn_disable(); }
+void autodyn_disable() {
+  if (!forced_reordering) manager().autodyn_disable();
+}
 
 void group(int first, int size, bool fixed) {
   if (first < 0 || size < 0 || !manager().make_group(static_cast<unsigned>(first), static_cast<unsigned>(size), fixed))

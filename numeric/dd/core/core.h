@@ -155,16 +155,34 @@ class Manager {
   // Number of problems found; each described in `report` when given.
   int check(std::string* report = nullptr) const;
 
-  // Variable order: groups are recorded and checked; the order never changes
-  // (reordering keeps every function, only speed would change).
+  // Variable order. Groups (nested or disjoint ranges of indices) move as one
+  // block; a fixed group keeps the order of its sub-blocks. Reordering keeps
+  // every node's id and function; it only changes levels and the node count.
+  // `reduce_heap` sifts now (false only when it could not start: nothing
+  // changed); `swap_levels` exchanges the variables of two adjacent levels
+  // (false when out of memory: nothing changed). Automatic reordering sifts at
+  // the safe point of a top-level operation, never during a cube walk, once
+  // the live nodes reach the threshold, which then doubles.
   bool make_group(unsigned first, unsigned size, bool fixed);
   bool reduce_heap(int method);
+  bool swap_levels(unsigned level);
   void autodyn_enable(int method) { autodyn_ = true, autodyn_method_ = method; }
   void autodyn_disable() { autodyn_ = false; }
   bool autodyn(int* method) const {
     if (method) *method = autodyn_method_;
     return autodyn_;
   }
+  // The live-node threshold of the next automatic reordering, how many nodes
+  // may be made between two checks of it (0: an eighth of the arena) and
+  // whether it doubles after each reordering.
+  void set_autodyn_threshold(std::size_t threshold, std::size_t check_every = 0, bool doubling = true) {
+    dyn_threshold_ = dyn_check_at_ = threshold;
+    dyn_step_ = check_every;
+    dyn_doubling_ = doubling;
+  }
+  std::size_t autodyn_threshold() const { return dyn_threshold_; }
+  std::size_t reorderings() const { return reorderings_; }
+  unsigned index_at_level(unsigned level) const { return level < invperm_.size() ? invperm_[level] : level; }
 
   // Memory and statistics.
   void set_max_memory(std::size_t bytes) { max_memory_ = bytes; }
@@ -234,6 +252,9 @@ class Manager {
     return static_cast<std::size_t>(mix(x)) & (buckets_.size() - 1);
   }
 
+  struct Reorderer;
+  bool reorder(std::initializer_list<Edge> roots, bool collected);
+  void auto_reorder(std::initializer_list<Edge> roots);
   Edge make_raw(unsigned index, Edge t, Edge e);
   std::uint32_t alloc_node();
   void grow(std::size_t min_capacity);
@@ -317,6 +338,9 @@ class Manager {
   int walks_ = 0;
   bool autodyn_ = false;
   int autodyn_method_ = 0;
+  std::size_t dyn_threshold_ = 4096, dyn_check_at_ = 4096, dyn_step_ = 0;
+  bool dyn_doubling_ = true;
+  std::size_t reorderings_ = 0;
 };
 
 }  // namespace ddcore

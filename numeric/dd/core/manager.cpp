@@ -188,6 +188,7 @@ void Manager::deref(Edge e) {
 }
 
 void Manager::safe_point(std::initializer_list<Edge> roots) {
+  if (autodyn_ && walks_ == 0 && used_ >= dyn_check_at_) auto_reorder(roots);
   // Collect when seven eighths of the arena are taken; grow when more than five
   // eighths are still alive afterwards.
   const std::size_t cap = nodes_.size();
@@ -324,12 +325,6 @@ bool Manager::make_group(unsigned first, unsigned size, bool fixed) {
     if (!disjoint && !inside && !around) return false;
   }
   groups_.push_back(Group{first, size, fixed});
-  return true;
-}
-
-bool Manager::reduce_heap(int) {
-  // The order is kept: a safe point is all a reordering request amounts to.
-  run({}, [] { return Edge{0}; });
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "numeric/dd/core/core.h"
+#include "tests/numeric/dd/core_eval.h"
 
 namespace {
 
@@ -33,19 +34,6 @@ struct Keep {
     return e;
   }
 };
-
-// Value of f under assignment a (bit i = variable i).
-double eval(const Manager& m, Edge f, unsigned a) {
-  bool neg = false;
-  while (!m.is_constant(f)) {
-    neg ^= ddcore::is_complemented(f);
-    f = (a >> m.index(f) & 1) ? m.raw_then(f) : m.raw_else(f);
-  }
-  neg ^= ddcore::is_complemented(f);
-  const double v = m.value(f);
-  if (neg) return v != 0.0 ? 0.0 : 1.0;  // complement only on the BDD one
-  return v;
-}
 
 TT table(const Manager& m, Edge f, int n) {
   TT t;

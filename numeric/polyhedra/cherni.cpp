@@ -109,14 +109,25 @@ inline void exch_both(matrix_t& R, satmat_t& S, int i, int j) {
   satmat_exch_rows(S, i, j);
 }
 
+// Room for at least rows rays in R and S, doubling their capacity up to the row
+// limit; beyond it the conversion stops.
+void reserve_rays(matrix_t& R, satmat_t& S, int rows) {
+  if (rows > veltra_maxrows) poly_exit(1, kTableSpace);
+  const int have = std::min(R.maxrows, static_cast<int>(S.p.size()));
+  if (rows <= have) return;
+  rows = std::max(rows, static_cast<int>(std::min<long>(2L * have, veltra_maxrows)));
+  matrix_reserve(R, rows);
+  satmat_reserve(S, rows);
+}
+
 // The work matrices set up to hold nrows rays of n columns, with saturation rows of
 // w16 16-bit words; the rows are not cleared.
 void prepare_work(int nrows, int n, int w16) {
   WorkAreas& w = work();
-  if (nrows > w.rays->maxrows) poly_exit(1, kTableSpace);
+  satmat_reshape(*w.sat, w16);
+  reserve_rays(*w.rays, *w.sat, nrows);
   w.rays->nbcolumns = n;
   w.rays->nbrows = nrows;
-  satmat_reshape(*w.sat, w16);
   w.sat->nbrows = nrows;
   if (static_cast<int>(w.combo.size()) < words64(w16)) w.combo.resize(words64(w16));
 }
@@ -144,7 +155,6 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
   word_t* notU = wa.complement.data();
   SaturationColumns& columns = *wa.columns;
   std::vector<int>& saturated = wa.saturated;
-  if (static_cast<int>(saturated.size()) < R.maxrows) saturated.resize(R.maxrows);
   std::vector<int>& common = wa.common;
   int nbrows = R.nbrows;
   bitindex_t k = bitindex_init(start);
@@ -217,6 +227,7 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
     const int need = n - 3 - nbline;
     const int kw = k.word;
     const word_t last = prefix_mask(k.index, kw);
+    if (static_cast<int>(saturated.size()) < N) saturated.resize(N);
     for (int r = z; r < N; ++r) saturated[r] = k.index - count_ones(S.p[r], k);
     const bool column_test = N - nbline > kColumnsFrom;
     int created = N;
@@ -283,7 +294,7 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
         } else if (columns.other_ray_saturates(U, neg, j, witness)) {
           continue;
         }
-        if (created == R.maxrows || created == static_cast<int>(S.p.size())) poly_exit(1, kTableSpace);
+        reserve_rays(R, S, created + 1);
         vector_combine(R.p[neg], R.p[j], R.p[created], 0, n);
         word_t* Sn = S.p[created];
         for (int w = 0; w <= kw; ++w) Sn[w] = U[w];

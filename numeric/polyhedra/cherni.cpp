@@ -84,20 +84,24 @@ bool other_ray_saturates_by_rows(const word_t* D, int first, int last, const wor
   return false;
 }
 
-// The number of processed constraints (the bits below k) that ray j and each
-// negative ray of s .. N-1 both saturate, into common[neg - s]. D holds the packed
-// rows of the rays from first on.
+// The negative rays of negs[0 .. m-1] that saturate at least need of the processed
+// constraints (the bits below k) that ray j saturates, in order, into out; returns
+// their number. D holds the packed rows of the rays from first on.
 template <int K>
-void count_common(const word_t* D, int first, int j, int s, int N, int kw, word_t last, int k, int* common) {
+int enough_common(const word_t* D, int first, int j, const int* negs, int m, int kw, word_t last, int k, int need,
+                  int* out) {
   const int kw1 = kw + 1;
   const word_t* sj = D + static_cast<size_t>(j - first) * kw1;
   const word_t sj_last = sj[kw] & last;
-  const word_t* d = D + static_cast<size_t>(s - first) * kw1;
-  for (int neg = s; neg < N; ++neg, d += kw1) {
+  int found = 0;
+  for (int t = 0; t < m; ++t) {
+    const int neg = negs[t];
+    const word_t* d = D + static_cast<size_t>(neg - first) * kw1;
     int ones = __builtin_popcountll(sj_last | (d[kw] & last));
     for (int w = 0; w < (K ? K - 1 : kw); ++w) ones += __builtin_popcountll(sj[w] | d[w]);
-    common[neg - s] = k - ones;
+    if (k - ones >= need) out[found++] = neg;
   }
+  return found;
 }
 
 void negate_row(Coeff* q, int n) {
@@ -232,7 +236,14 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
     const bool column_test = N - nbline > kColumnsFrom;
     int created = N;
     const word_t* D = nullptr;
-    const bool pairs = z < s && s < N;
+    // The negative rays that saturate enough processed constraints to pair with any.
+    std::vector<int>& negs = wa.negatives;
+    negs.clear();
+    if (z < s)
+      for (int neg = s; neg < N; ++neg)
+        if (saturated[neg] >= need) negs.push_back(neg);
+    const int m = static_cast<int>(negs.size());
+    const bool pairs = m > 0;
     if (pairs) {
       if (static_cast<int>(common.size()) < N - s) common.resize(N - s);
       if (column_test) {
@@ -246,27 +257,34 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
       if (saturated[j] < need) continue;
       const word_t* Sj = S.p[j];
       int witness = -1;
-      if (column_test)
+      // The negative rays sharing enough constraints with j, in increasing order.
+      int* const close = common.data();
+      int nclose = 0;
+      if (column_test) {
+        // common[neg - s] is read before position neg - s >= nclose can be written.
         columns.count_common(Sj, s, common.data());
-      else
+        for (const int neg : negs)
+          if (common[neg - s] >= need) close[nclose++] = neg;
+      } else {
         switch (kw) {
           case 0:
-            count_common<1>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            nclose = enough_common<1>(D, nbline, j, negs.data(), m, kw, last, k.index, need, close);
             break;
           case 1:
-            count_common<2>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            nclose = enough_common<2>(D, nbline, j, negs.data(), m, kw, last, k.index, need, close);
             break;
           case 2:
-            count_common<3>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            nclose = enough_common<3>(D, nbline, j, negs.data(), m, kw, last, k.index, need, close);
             break;
           case 3:
-            count_common<4>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            nclose = enough_common<4>(D, nbline, j, negs.data(), m, kw, last, k.index, need, close);
             break;
           default:
-            count_common<0>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            nclose = enough_common<0>(D, nbline, j, negs.data(), m, kw, last, k.index, need, close);
         }
-      for (int neg = s; neg < N; ++neg) {
-        if (saturated[neg] < need || common[neg - s] < need) continue;
+      }
+      for (int c = 0; c < nclose; ++c) {
+        const int neg = close[c];
         const word_t* Si = S.p[neg];
         for (int w = 0; w <= kw; ++w) {
           U[w] = Sj[w] | Si[w];

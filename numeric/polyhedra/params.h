@@ -62,6 +62,7 @@ struct WorkAreas {
   std::vector<int> saturated;            // constraints each ray saturates, in a conversion step
   std::vector<std::uint64_t> packed;     // the rays' saturation words of a conversion step, packed
   std::vector<int> common;               // constraints a positive ray and each negative one both saturate
+  std::vector<int> negatives;            // the negative rays of a conversion step that may pair
 
   WorkAreas(int maxrows, int maxcolumns);
   ~WorkAreas();

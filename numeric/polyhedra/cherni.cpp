@@ -4,6 +4,8 @@
 #include "numeric/polyhedra/params.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace numeric::polyhedra {
 
@@ -408,52 +410,58 @@ int cherni_simplify(matrix_t& A, const matrix_t& R, satmat_t& satA) {
     nbeq = rank;
   }
 
+  // The saturation counts of the inequalities (column 0), as machine integers that
+  // follow their rows; a removed row is exchanged with the last one.
+  std::vector<int>& count = work().counts;
+  if (static_cast<int>(count.size()) < nbrows) count.resize(nbrows);
+  for (int i = nbeq; i < nbrows; ++i) count[i] = static_cast<int>(mpz_get_si(A.p[i]));
+  auto remove = [&](int i) {
+    --nbrows;
+    matrix_exch_rows(A, i, nbrows);
+    satmat_exch_rows(satA, i, nbrows);
+    std::swap(count[i], count[nbrows]);
+  };
+
   // Inequalities saturated by too few rays to be facets.
   const long threshold = static_cast<long>(n) - nbeq - 2;
   for (int i = nbeq; i < nbrows;) {
-    if (mpz_cmp_si(A.p[i], threshold) < 0) {
-      --nbrows;
-      matrix_exch_rows(A, i, nbrows);
-      satmat_exch_rows(satA, i, nbrows);
-    } else {
+    if (count[i] < threshold)
+      remove(i);
+    else
       ++i;
-    }
   }
 
-  // Inequalities whose saturating rays are a subset of another's. Column 0 holds
-  // the saturation counts, small non-negative numbers.
+  // Inequalities whose saturating rays are a subset of another's.
   for (int j = nbeq; j < nbrows;) {
     bool removed = false;
-    const unsigned long cj = mpz_get_ui(A.p[j]);
+    const int cj = count[j];
     for (int k = nbeq; k < nbrows;) {
-      const unsigned long ck = mpz_get_ui(A.p[k]);
+      const int ck = count[k];
       if (ck < cj || k == j) {
         ++k;
-      } else if (ck == cj) {
-        const word_t* a = satA.p[k];
-        const word_t* b = satA.p[j];
+        continue;
+      }
+      const word_t* a = satA.p[k];
+      const word_t* b = satA.p[j];
+      if (ck == cj) {
         int w = 0;
         while (w < W && a[w] == b[w]) ++w;
         if (w == W) {
-          --nbrows;
-          matrix_exch_rows(A, k, nbrows);
-          satmat_exch_rows(satA, k, nbrows);
+          remove(k);
           if (j == nbrows) j = k;
         } else {
           ++k;
         }
-      } else {
-        bool included = true;
-        for (int w = 0; w < W && included; ++w) included = (satA.p[k][w] & ~satA.p[j][w]) == 0;
-        if (included) {
-          --nbrows;
-          matrix_exch_rows(A, j, nbrows);
-          satmat_exch_rows(satA, j, nbrows);
-          removed = true;
-          break;
-        }
-        ++k;
+        continue;
       }
+      int w = 0;
+      while (w < W && (a[w] & ~b[w]) == 0) ++w;
+      if (w == W) {
+        remove(j);
+        removed = true;
+        break;
+      }
+      ++k;
     }
     if (!removed) ++j;
   }

@@ -171,8 +171,9 @@ TEST_F(PolyCherni, LimitsEndTheProcess) {
 
 TEST_F(PolyCherni, WorkMatricesGrowAndAreReused) {
   // Hypercubes: 2^d distinct 0/1 vertices, whether the work matrices must grow
-  // (d = 9 and 10 need more rows than a first conversion has) or are larger than needed.
-  for (int d : {2, 9, 3, 10, 4}) {
+  // (d = 9 and 12 need more rows than a first conversion has, 12 more than the
+  // conversion tests pairs by rows for) or are larger than needed.
+  for (int d : {2, 9, 3, 12, 4}) {
     Rows cube = {std::vector<long>(d + 2, 0)};
     cube[0][0] = cube[0][1] = 1;
     for (int i = 0; i < d; ++i) {

@@ -21,25 +21,32 @@ using numeric::polyhedra::Vector;
 
 constexpr int kWidenFrom = 3;
 
+// The constraints 1 >= 0 and 0 <= x_j <= upper(j) for j = 0 .. n-1.
+template <class Upper>
+Matrix box(int n, Upper upper) {
+  const int d = Polycommon::dec;
+  Matrix m = Matrix::make(1 + 2 * n, n + d);
+  m.set(0, 0, 1);
+  m.set(0, 1, 1);
+  for (int j = 0; j < n; ++j) {
+    m.set(1 + 2 * j, 0, 1);
+    m.set(1 + 2 * j, d + j, 1);
+    m.set(2 + 2 * j, 0, 1);
+    m.set(2 + 2 * j, 1, upper(j));
+    m.set(2 + 2 * j, d + j, -1);
+  }
+  return m;
+}
+
 // Returns the number of steps taken.
 template <class Visit>
 int ours(int n, int b, Visit visit) {
   const int d = Polycommon::dec, cols = n + d;
-  Matrix box = Matrix::make(1 + 2 * n, cols);
-  box.set(0, 0, 1);
-  box.set(0, 1, 1);
-  for (int j = 0; j < n; ++j) {
-    box.set(1 + 2 * j, 0, 1);
-    box.set(1 + 2 * j, d + j, 1);
-    box.set(2 + 2 * j, 0, 1);
-    box.set(2 + 2 * j, 1, j + 1 + b);
-    box.set(2 + 2 * j, d + j, -1);
-  }
   Vector bound = Vector::make(cols);
   bound.set(0, 1);
   bound.set(1, 1000);
   bound.set(d, -1);
-  Poly x = Poly::of_constraints(box);
+  Poly x = Poly::of_constraints(box(n, [b](int j) { return j + 1 + b; }));
   visit(x);
   for (int step = 1;; ++step) {
     Poly y = x;

@@ -258,6 +258,7 @@ void BddRestore::handle(const std::string& raw) {
       return;
     }
     default:
+      std::fflush(stdout);
       std::fprintf(stderr, "BddRestore: bad line format \n\"%s\"\n", line.c_str());
       return;
   }

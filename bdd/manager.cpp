@@ -92,6 +92,7 @@ std::string message(const char* title, const char* format, va_list args) {
 }
 
 void report(const std::string& text) {
+  std::fflush(stdout);
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
 }
@@ -305,6 +306,7 @@ void GBdd::warning(const char* format, ...) {
 
 void GBdd::verbose_printf(const char* format, ...) {
   if (!M.verbose) return;
+  std::fflush(stdout);
   va_list args;
   va_start(args, format);
   std::vfprintf(stderr, format, args);

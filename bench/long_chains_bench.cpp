@@ -8,7 +8,8 @@
 // Families:
 //   pre   a shift register: x1 = false -> pre a; xi = false -> pre x(i-1)
 //   comb  combinational locals: c1 = a xor b; ci = c(i-1) xor b
-// Each has N equations and a property that holds.
+//   current  one equation of N nested current: g = current ... current (a when c)
+// Each has N equations (N levels) and a property that holds.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,11 @@ namespace {
 
 std::string chain(const std::string& family, int n) {
   std::string s;
+  if (family == "current") {
+    s = "node nested (a, c : bool) returns (ok : bool);\nvar g : bool;\nlet\ng =";
+    for (int i = 0; i < n; i++) s += " current";
+    return s + " (a when c);\nok = c => (g = a);\ntel\n";
+  }
   const bool pre = family == "pre";
   const char* x = pre ? "x" : "c";
   s += pre ? "node shift (a : bool) returns (ok : bool);\nvar " : "node comb (a, b : bool) returns (ok : bool);\nvar ";
@@ -58,11 +64,11 @@ std::string allocated_nodes(const std::string& err_file) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: long_chains_bench pre|comb N PROGRAM [OPTIONS...]\n");
+    std::fprintf(stderr, "usage: long_chains_bench pre|comb|current N PROGRAM [OPTIONS...]\n");
     return 2;
   }
   const std::string family = argv[1];
-  if (family != "pre" && family != "comb") return 2;
+  if (family != "pre" && family != "comb" && family != "current") return 2;
   const int n = std::atoi(argv[2]);
   char dir[] = "/tmp/long_chains_XXXXXX";
   if (!mkdtemp(dir)) return 2;
@@ -73,11 +79,15 @@ int main(int argc, char** argv) {
   std::fputs(chain(family, n).c_str(), f);
   std::fclose(f);
 
+  // The child runs in the temporary folder: a relative program path must not
+  // depend on it.
+  const std::string program = std::filesystem::absolute(argv[3]).string();
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir) != 0 || !freopen("/dev/null", "w", stdout) || !freopen(err_file.c_str(), "w", stderr)) _exit(127);
     std::vector<char*> args(argv + 3, argv + argc);
+    args[0] = const_cast<char*>(program.c_str());
     args.push_back(const_cast<char*>(file.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
@@ -93,7 +103,7 @@ int main(int argc, char** argv) {
   name = name.substr(name.rfind('/') + 1);
   for (int i = 4; i < argc; i++) name += std::string(" ") + argv[i];
   const std::string nodes = allocated_nodes(err_file);
-  std::printf("long_chains %-5s n=%-7d %-14s exit %3d  %7.2f s  cpu %7.2f s  peak %7ld KB%s%s\n", family.c_str(), n,
+  std::printf("long_chains %-7s n=%-7d %-14s exit %3d  %7.2f s  cpu %7.2f s  peak %7ld KB%s%s\n", family.c_str(), n,
               name.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), wall, cpu,
               usage.ru_maxrss, nodes.empty() ? "" : "  nodes ", nodes.c_str());
   std::error_code ignored;

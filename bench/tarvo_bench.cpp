@@ -13,6 +13,10 @@
 //              rate 1 inside c0 <= 10: c0 <= c(k-1)
 //   pipeline   a k-stage pipeline of integer registers fed by an input in
 //              [0, 10]: the last register stays in [0, 10]
+//   shift      a k-stage Boolean shift register fed by an input; its last
+//              stage increments an integer counter: the counter stays >= 0
+//   identity   k Boolean state variables that keep their values, and the
+//              same counter on the last one
 //
 // The run is the whole of tarvo (settings, start-up, driver, verification)
 // with "-auto_struct" and its standard output sent to a temporary file, which
@@ -91,6 +95,27 @@ std::string pipeline(int k) {
   return s;
 }
 
+// k Boolean stages b0 .. b(k-1); `next(i)` is the next value of stage i.
+template <class Next>
+std::string boolean_counter(int k, Next next) {
+  std::string s = "state\n";
+  for (int i = 0; i < k; ++i) s += "  " + n("b", i) + " : bool;\n";
+  s += "  x : int;\ninput\n  c : bool;\ntransition\n";
+  for (int i = 0; i < k; ++i) s += "  " + n("b", i) + "' = " + next(i) + ";\n";
+  s += "  x' = if " + n("b", k - 1) + " then x + 1 else x;\ninitial x = 0";
+  for (int i = 0; i < k; ++i) s += " and not " + n("b", i);
+  s += ";\ninvariant x >= 0;\n";
+  return s;
+}
+
+std::string shift(int k) {
+  return boolean_counter(k, [](int i) { return i == 0 ? std::string("c") : n("b", i - 1); });
+}
+
+std::string identity(int k) {
+  return boolean_counter(k, [](int i) { return n("b", i); });
+}
+
 std::string program(const std::string& family, int k) {
   if (k < 1) {
     std::fprintf(stderr, "K must be at least 1\n");
@@ -99,6 +124,8 @@ std::string program(const std::string& family, int k) {
   if (family == "counters") return counters(k);
   if (family == "clocks") return clocks(k);
   if (family == "pipeline") return pipeline(k);
+  if (family == "shift") return shift(k);
+  if (family == "identity") return identity(k);
   std::fprintf(stderr, "unknown family %s\n", family.c_str());
   std::exit(2);
 }

@@ -43,6 +43,7 @@ const char* ArgsMng::program_name() const {
 const char* ArgsMng::version() const { return version_text ? version_text : "?.?"; }
 
 void ArgsMng::print_options(bool all) {
+  std::fflush(stdout);
   for (const ArgsMngOption* o = options; !(o->kind == ArgsMngOption::OPTION && o->name == nullptr); ++o) {
     if (!all && !o->shown) continue;
     if (o->kind == ArgsMngOption::OPTION)

@@ -49,6 +49,7 @@ EcReader::~EcReader() {
 int EcReader::read(const char* file_name, EcGrammar grammar) {
   file_ = std::fopen(file_name, "r");
   if (!file_) {
+    std::fflush(stdout);
     std::fprintf(stderr, "EcParse : Can't open file '%s'\n", file_name);
     return 1;
   }
@@ -170,6 +171,8 @@ Exp* EcReader::GetIdentInfo(int name) {
     throw_user_error("ecnet::GetIdentInfo : undeclared ident '%s'\n", net_->ident_name(name));
   }
   if (!info->ref) fatal_error("ecnet::GetIdentInfo : '%s' cannot be referred to", net_->ident_name(name));
+  if (values_only_ && (info->ref == net_->bottom_exp() || info->ref == net_->nil_exp()))
+    fatal_error("type error, line %d: '%s' has no value", lexer_.token_line(), net_->ident_name(name));
   return info->ref;
 }
 

@@ -45,6 +45,9 @@ class EcReader {
   // error); otherwise the grammar's result.
   int read(const char* file_name, EcGrammar grammar);
   int read(const char* file_name);
+  // Refuses the constants bottom and nil wherever the program names them: a
+  // tool that needs a value for every flow has nothing to make of them.
+  void refuse_valueless_constants() { values_only_ = true; }
 
   EcLexer& lexer() { return lexer_; }
   int max_depth() const { return max_depth_; }
@@ -119,6 +122,7 @@ class EcReader {
   TypeCheck check_;
   bool check_types_;
   bool check_assertions_ = true;
+  bool values_only_ = false;
 };
 
 // The ec grammar.

@@ -4,6 +4,8 @@
 
 int EcError::report() const noexcept {
   std::FILE* out = stream_ == EcStream::Out ? stdout : stderr;
+  // What the run printed on standard output comes first, also through a pipe.
+  std::fflush(stdout);
   std::fwrite(text_.data(), 1, text_.size(), out);
   std::fflush(stdout);
   std::fflush(stderr);

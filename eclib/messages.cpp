@@ -30,6 +30,7 @@ int verbose_level() { return settings.verbose; }
 
 int verbose_printf(const char* format, ...) {
   if (settings.verbose == 0) return 0;
+  std::fflush(stdout);
   if (settings.pipe && format[0] == '\r') {
     std::fputs(" \n^R", stderr);
     ++format;
@@ -51,6 +52,7 @@ int verbose_spinner(int n) {
     ++settings.spinner_calls;
   } else {
     settings.spinner_calls = 0;
+    std::fflush(stdout);
     std::fprintf(stderr, "%c\b", spinner_chars[settings.spinner_index]);
     std::fflush(stderr);
     settings.spinner_index = (settings.spinner_index + 1) % 4;
@@ -68,9 +70,11 @@ void fatal_error_v(const char* format, va_list args) {
 }
 
 void warning_message_v(const char* format, va_list args) {
+  std::fflush(stdout);
   std::fprintf(stderr, "%s Warning :\n", settings.program_name);
   std::vfprintf(stderr, format, args);
   std::fputs("\n", stderr);
+  std::fflush(stderr);
 }
 
 void internal_error(const char* format, ...) {

@@ -132,9 +132,12 @@ Exp* NormNet::init_node(int k) {
 
 Exp* NormNet::clocked_form(Exp* e) {
   Exp* n = clock_node(clock(e));
-  Exp* t = translate(e);
-  if (n == true_exp()) return t;
-  return make3(IF_n, n, t, bottom_exp());
+  return clocked(n, translate(e));
+}
+
+Exp* NormNet::clocked(Exp* clock_node, Exp* value) {
+  if (clock_node == true_exp()) return value;
+  return make3(IF_n, clock_node, value, bottom_exp());
 }
 
 // ---------------------------------------------------------------------------
@@ -151,8 +154,12 @@ Exp* NormNet::translate(Exp* e) {
     case CURRENT_n: {
       Exp* x = e->args[0];
       Exp* n = clock_node(clock(x));
+      const long before = ++currents_translated_;
       Exp* t = translate(x);
-      Exp* m = make1(LAST_n, clocked_form(x));
+      // The memory translates the operand a second time, which minimisation
+      // merges with the first. With a current inside the operand that copy
+      // would double at every level: the memory takes the first translation.
+      Exp* m = make1(LAST_n, currents_translated_ == before ? clocked_form(x) : clocked(n, t));
       return make3(IF_n, n, t, m);
     }
     case ARROW_n: {
@@ -188,7 +195,7 @@ void NormNet::normalise(int s) {
   if (info->clock == base_clock())
     clocked_defs_.at(s) = d;
   else
-    clocked_defs_.at(s) = make3(IF_n, clock_node(info->clock), d, bottom_exp());
+    clocked_defs_.at(s) = clocked(clock_node(info->clock), d);
 }
 
 // ---------------------------------------------------------------------------

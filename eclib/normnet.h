@@ -70,6 +70,7 @@ class NormNet : public Net {
   int node_count_ = 0;
   bool simplify_;
   int request_count_ = 0;
+  long currents_translated_ = 0;
   std::vector<ClassCell*> classes_;
   std::deque<ClassCell> class_cells_;  // the cells of every class list
   std::vector<Exp*> representatives_;
@@ -86,6 +87,7 @@ class NormNet : public Net {
   Exp* clock_node(int clock);
   Exp* init_node(int clock);
   Exp* clocked_form(Exp* e);
+  Exp* clocked(Exp* clock_node, Exp* value);  // value, or IF_n(clock, value, bottom) off the base clock
   Exp* translate(Exp* e);
   void normalise(int symbol);
   Exp* resolve(int symbol);

@@ -19,6 +19,7 @@ int PNetInterface::load(const char* file_name, const EcLoadOptions& options) {
   symbols_ = std::make_unique<SymbolTable>();
   net_ = std::make_unique<NormNet>(symbols_.get(), options.no_minimisation ? 3 : 0, options.simplify);
   EcReader reader(net_.get(), symbols_.get(), options.parser_max_depth);
+  if (options.values_only) reader.refuse_valueless_constants();
   if (reader.read(file_name, options.grammar) != 0) return 1;
   net_->normalise_and_minimise();
   for (ItemList* l = net_->inputs(); l; l = l->next()) {

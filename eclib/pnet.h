@@ -35,6 +35,7 @@ struct EcLoadOptions {
   bool simplify = false;  // the builder's simplifications
   int parser_max_depth = EC_PARSER_INIT_DEPTH;
   EcGrammar grammar = ecparse;  // a variant of the ec grammar may read the file instead
+  bool values_only = false;     // bottom and nil are refused (EcReader::refuse_valueless_constants)
 };
 
 class PNetInterface {

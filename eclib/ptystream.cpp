@@ -64,6 +64,7 @@ void PtyStream::tab() { ++depth; }
 
 void PtyStream::untab() {
   if (depth == 0) {
+    std::fflush(stdout);
     std::fputs("PtyStream::untab : unbalanced untab\n", stderr);
     return;
   }

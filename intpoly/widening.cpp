@@ -46,6 +46,7 @@ IntMatrix rows_with_sentinel(const std::vector<const int*>& rows, int columns) {
 }
 
 void warn(const char* text) {
+  std::fflush(stdout);
   std::fputs(text, stderr);
   std::fputs(text, stdout);
 }

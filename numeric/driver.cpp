@@ -150,12 +150,27 @@ void print_memory_statistics() {
   Dd::print_info();
 }
 
+// Everything printed so far precedes a report on standard error.
+void flush_printer() {
+  try {
+    fmt::flush_standard_output();
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 int report_uncaught() {
   std::string rendered;
   try {
     throw;
+  } catch (const LibraryExit& e) {
+    flush_printer();
+    std::fputs(e.message().c_str(), stderr);
+    std::fflush(stderr);
+    std::fputs(e.output().c_str(), stdout);
+    std::fflush(stdout);
+    return e.status();
   } catch (const Exception& e) {
     rendered = e.rendered();
   } catch (const std::bad_alloc&) {
@@ -165,10 +180,7 @@ int report_uncaught() {
   } catch (...) {
     rendered = Failure("unknown exception").rendered();
   }
-  try {
-    fmt::flush_standard_output();
-  } catch (...) {
-  }
+  flush_printer();
   std::fprintf(stderr, "Uncaught exception: %s\n", rendered.c_str());
   std::fflush(stderr);
   return 2;

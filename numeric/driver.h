@@ -8,14 +8,16 @@ namespace numeric::driver {
 
 // The whole run after the settings have been read; returns the exit code:
 // 0 after a normal end, 1 after a lexical or syntax error, 2 after an
-// unexpected failure (reported on standard error). Unless the run failed
-// unexpectedly, the decision-diagram manager is checked and, with "-stat",
-// the memory and manager statistics are printed.
+// unexpected failure (reported on standard error), a library's own status
+// after its stop. Unless the run failed or stopped, the decision-diagram
+// manager is checked and, with "-stat", the memory and manager statistics
+// are printed.
 int demarrage();
 
-// Reports the exception being handled as "Uncaught exception: %s\n" on
-// standard error, after flushing standard output; returns the exit code 2.
-// Call it only inside a catch block.
+// Reports the exception being handled, after flushing standard output, and
+// returns the exit code: a library's stop (LibraryExit) with its own message
+// and status, anything else as "Uncaught exception: %s\n" on standard error
+// and 2. Call it only inside a catch block.
 int report_uncaught();
 
 }  // namespace numeric::driver

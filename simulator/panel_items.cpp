@@ -246,6 +246,28 @@ void SelectItem::select(int k) {
   if (activate_callback) activate_callback(widget, client, nullptr);
 }
 
+// The form takes the width of its contents when it is laid out: its natural
+// width is that of its widest item, and the label and the buttons all take
+// the aligned width.
+unsigned short SelectItem::align_width(unsigned short requested) {
+  int distance = 0;
+  XtVaGetValues(widget, XtNdefaultDistance, &distance, nullptr);
+  std::vector<FormItem*> inside{label_item.get()};
+  for (auto& b : buttons) inside.push_back(b.get());
+  std::vector<int> margins;
+  int natural = 0;
+  for (FormItem* i : inside) {
+    Dimension w = 0, border = 0;
+    XtVaGetValues(i->widget, XtNwidth, &w, XtNborderWidth, &border, nullptr);
+    margins.push_back(2 * (distance + border));
+    natural = std::max(natural, w + margins.back());
+  }
+  unsigned short r = own_width(static_cast<unsigned short>(std::min(natural, 0xffff)), requested);
+  for (size_t k = 0; k < inside.size(); k++)
+    XtVaSetValues(inside[k]->widget, XtNwidth, static_cast<Dimension>(r > margins[k] ? r - margins[k] : 1), nullptr);
+  return r;
+}
+
 const char* SelectItem::read_value() {
   if (bound && !buttons.empty()) bound(current);
   return nullptr;

@@ -174,6 +174,7 @@ class SelectItem : public FormItem {
 
   SelectItem(const char* name, Widget parent, FormItem* above, const char* label, const std::vector<std::string>& names,
              XtCallbackProc callback, XtPointer client);
+  unsigned short align_width(unsigned short requested) override;
   const char* read_value() override;
   void select(int k);
 

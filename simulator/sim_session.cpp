@@ -59,10 +59,17 @@ void on_reset(Widget, XtPointer session, XtPointer) {
   s->guarded([s] { s->reset_session(); });
 }
 
-void on_quit(Widget, XtPointer session, XtPointer) {
-  auto* s = static_cast<SimSession*>(session);
-  XtDestroyWidget(s->top);
-  XtAppSetExitFlag(s->app);
+void on_quit(Widget, XtPointer session, XtPointer) { static_cast<SimSession*>(session)->quit(); }
+
+// A window manager asks a window to close with this message; closing any of
+// the three windows quits.
+void on_wm_message(Widget w, XtPointer session, XEvent* event, Boolean*) {
+  if (event->type != ClientMessage) return;
+  Display* d = XtDisplay(w);
+  const XClientMessageEvent& m = event->xclient;
+  if (m.message_type == XInternAtom(d, "WM_PROTOCOLS", False) && m.format == 32 &&
+      static_cast<Atom>(m.data.l[0]) == XInternAtom(d, "WM_DELETE_WINDOW", False))
+    static_cast<SimSession*>(session)->quit();
 }
 
 }  // namespace
@@ -187,9 +194,23 @@ SimSession::SimSession(int& argc, char** argv, EvalNet& program_) : program(prog
   XtPopup(inputs->shell, XtGrabNone);
   if (outputs->last) outputs->last->align_width(300);
   XtPopup(outputs->shell, XtGrabNone);
+  for (Widget shell : {top, inputs->shell, outputs->shell}) accept_close(shell);
 
   trace_printf("#program %s\n", node.c_str());
   trace_header(program);
+}
+
+// Tells the window manager that the realised shell handles close requests
+// itself, instead of having its connection killed.
+void SimSession::accept_close(Widget shell) {
+  Atom delete_window = XInternAtom(XtDisplay(shell), "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(XtDisplay(shell), XtWindow(shell), &delete_window, 1);
+  XtAddEventHandler(shell, NoEventMask, True, on_wm_message, this);
+}
+
+void SimSession::quit() {
+  XtDestroyWidget(top);
+  XtAppSetExitFlag(app);
 }
 
 void SimSession::run() {

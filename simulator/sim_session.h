@@ -84,6 +84,8 @@ class SimSession : public StepPanels {
 
   void do_step();
   void reset_session();
+  // Ends the event loop: run returns.
+  void quit();
 
   const char* read_inputs() override;
   void display_outputs() override;
@@ -91,6 +93,7 @@ class SimSession : public StepPanels {
  private:
   void add_inputs();
   void add_outputs();
+  void accept_close(Widget shell);
 
   std::exception_ptr pending_error_;
 };

@@ -11,6 +11,8 @@
 #   CASE.code   exit code       (absent: 0)
 #   CASE.files/ every file in it must exist in WORKDIR afterwards, byte for byte
 #   CASE.absent names, one a line, of files that must not exist afterwards
+#   CASE.both   (optional) standard output and standard error of a second run,
+#               both sent into one pipe: the order in which they reach a reader
 # With UPDATE_GOLDEN=1 the actual output, errors and code are written back instead.
 set -u
 case_path=$1 work=$2 prog=$3
@@ -28,7 +30,11 @@ else
 fi
 (cd "$work" && "$prog" "${args[@]}" > "$work/.stdout" 2> "$work/.stderr" < /dev/null)
 code=$?
+if [ -f "$case_path.both" ]; then
+  (cd "$work" && "$prog" "${args[@]}" 2>&1 < /dev/null | cat > "$work/.both")
+fi
 if [ "${UPDATE_GOLDEN:-0}" = 1 ]; then
+  if [ -f "$case_path.both" ]; then cp "$work/.both" "$case_path.both"; fi
   if [ -s "$work/.stdout" ]; then cp "$work/.stdout" "$case_path.out"; else rm -f "$case_path.out"; fi
   if [ -s "$work/.stderr" ]; then cp "$work/.stderr" "$case_path.err"; else rm -f "$case_path.err"; fi
   if [ "$code" != 0 ]; then echo "$code" > "$case_path.code"; else rm -f "$case_path.code"; fi
@@ -44,6 +50,7 @@ expect() {  # expect FILE-OR-EMPTY ACTUAL LABEL
 }
 expect "$case_path.out" "$work/.stdout" stdout
 expect "$case_path.err" "$work/.stderr" stderr
+if [ -f "$case_path.both" ]; then expect "$case_path.both" "$work/.both" "output through one pipe"; fi
 want=0; [ -f "$case_path.code" ] && want=$(cat "$case_path.code")
 [ "$code" = "$want" ] || { echo "--- exit code $code, expected $want"; fail=1; }
 if [ -d "$case_path.files" ]; then

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   }
   set_verbose_mode();
   return run_program([&] {
-    PNetInterface net(argv[1], {.simplify = simplify, .parser_max_depth = parser_max_depth});
+    PNetInterface net(argv[1], {.simplify = simplify, .parser_max_depth = parser_max_depth, .values_only = true});
     Trandel trandel(&net);
     trandel.mark_net();
     trandel.write_ta();

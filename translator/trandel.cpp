@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 #include <set>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,19 +117,34 @@ namespace {
 bool Trandel::is_ordering(OperatorCode op) { return op == GTE_n || op == GT_n || op == LTE_n || op == LT_n; }
 
 // Integer literals joined by "+", "-" and "*": what a ta product may scale by.
+// Minimisation may share such a node with a local of the same value; the
+// product writes it out (print_constant) rather than by the local's name.
+// Written out, every sharing of a node repeats it: a constant that would take
+// more than max_constant_pieces nodes is not taken as one.
 bool Trandel::is_constant_expression(Exp* e) {
-  std::vector<Exp*> todo{e};
+  const long max_constant_pieces = 1000;
+  std::unordered_map<Exp*, long> pieces;  // of each node written out
+  std::vector<std::pair<Exp*, bool>> todo{{e, false}};
   while (!todo.empty()) {
-    Exp* x = todo.back();
+    auto [x, operands_done] = todo.back();
     todo.pop_back();
+    if (pieces.count(x)) continue;
     if (x->op == CONST_n) {
       IdentInfo* info = x->ident ? pnet->ident_info(x->ident) : nullptr;
       if (!info || info->kind != IdentInfo::INT_LITERAL) return false;
+      pieces[x] = 1;
       continue;
     }
     if (x->op != PLUS_n && x->op != MINUS_n && x->op != TIMES_n && x->op != UMINUS_n) return false;
-    if (local_symbol(x)) return false;  // written by its name
-    for (int i = 0; i < x->arity; ++i) todo.push_back(x->arg(i));
+    if (!operands_done) {
+      todo.push_back({x, true});
+      for (int i = 0; i < x->arity; ++i) todo.push_back({x->arg(i), false});
+      continue;
+    }
+    long n = 1;
+    for (int i = 0; i < x->arity; ++i) n += pieces.at(x->arg(i));
+    if (n > max_constant_pieces) return false;
+    pieces[x] = n;
   }
   return true;
 }
@@ -399,8 +415,19 @@ void Trandel::rec_marquage(Exp* root) {
     if (e->is_marked(name_key)) continue;
     e->set_mark(name_key);
     mark_node(e);
-    for (int i = e->arity - 1; i >= 0; --i) stack.push_back({e->arg(i), e, i});
+    for (int i = e->arity - 1; i >= 0; --i) {
+      // A constant factor is written out where it is used, never by a name.
+      if (e->op == TIMES_n && is_constant_expression(e->arg(i)))
+        check_constant_expression(e->arg(i));
+      else
+        stack.push_back({e->arg(i), e, i});
+    }
   }
+}
+
+void Trandel::check_constant_expression(Exp* e) {
+  if (e->op == CONST_n) check_constant(e);
+  for (int i = 0; i < e->arity; ++i) check_constant_expression(e->arg(i));
 }
 
 // A node that the ta text can name in one word.
@@ -467,17 +494,51 @@ void Trandel::mark_node(Exp* e) {
   // The expansion of "#" writes each operand many times: an operand that is
   // not one word is written once, as a local of its own.
   if (e->op == DIESE_n)
-    for (int i = 0; i < e->arity; ++i) {
-      Exp* o = e->arg(i);
-      if (is_named(o) || is_bottom(o) || is_clocked(o)) continue;
-      auxiliaries.insert(o);
-      add_by_type(o, bool_locals, int_locals);
-      set_name(o, generated_name("Aux", nb_auxiliaries));
-    }
+    for (int i = 0; i < e->arity; ++i) name_auxiliary(e->arg(i));
+  // A current writes its operand's value in its own definition and in its
+  // memory's transition: in a chain of currents every level would double
+  // the text below it.
+  if (Exp* value = current_value(e)) {
+    EcType* t = pnet->type(value);
+    if (t == pnet->bool_type() || t == pnet->int_type()) name_auxiliary(value);
+  }
+}
+
+// An operand that is not one word becomes a local of its own.
+void Trandel::name_auxiliary(Exp* o) {
+  if (is_named(o) || is_bottom(o) || is_clocked(o)) return;
+  auxiliaries.insert(o);
+  add_by_type(o, bool_locals, int_locals);
+  set_name(o, generated_name("Aux", nb_auxiliaries));
+}
+
+// v when e is the form of a current, if k then v else last(v) or
+// if k then v else last(if k then v else bottom); otherwise null.
+Exp* Trandel::current_value(Exp* e) {
+  if (e->op != IF_n || e->arity != 3 || e->arg(2)->op != LAST_n) return nullptr;
+  Exp* k = e->arg(0);
+  Exp* v = e->arg(1);
+  Exp* w = e->arg(2)->arg(0);
+  if (w == v || (is_clocked(w) && w->arg(0) == k && w->arg(1) == v)) return v;
+  return nullptr;
+}
+
+void Trandel::print_constant(Exp* e) {
+  const bool outer = writing_constant;
+  writing_constant = true;
+  print_exp(e, true);
+  writing_constant = outer;
+}
+
+void Trandel::print_factor(Exp* e) {
+  if (is_constant_expression(e))
+    print_constant(e);
+  else
+    print_exp(e, false);
 }
 
 void Trandel::print_exp(Exp* e, bool definition) {
-  if (!definition && (local_symbol(e) || auxiliaries.count(e))) {
+  if (!definition && !writing_constant && (local_symbol(e) || auxiliaries.count(e))) {
     piece(name_of(e));
     return;
   }
@@ -534,7 +595,11 @@ void Trandel::print_exp(Exp* e, bool definition) {
       print_binary(e, " - ");
       break;
     case TIMES_n:
-      print_binary(e, "*");
+      piece("(");
+      print_factor(e->arg(0));
+      piece("*");
+      print_factor(e->arg(1));
+      piece(")");
       break;
     case SLASH_n:
       print_binary(e, "/");

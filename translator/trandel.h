@@ -35,6 +35,8 @@ class Trandel {
   void rec_marquage(Exp* e);
   // Names and lists one node when it is first marked.
   void mark_node(Exp* e);
+  void name_auxiliary(Exp* o);
+  Exp* current_value(Exp* e);
 
   // Writes e in ta syntax; a registered local prints as its name unless
   // definition is set.
@@ -71,6 +73,11 @@ class Trandel {
   void check_constant(Exp* e);
   static bool is_ordering(OperatorCode op);
   bool is_constant_expression(Exp* e);
+  // The literals of a constant expression, which is not marked.
+  void check_constant_expression(Exp* e);
+  // A constant expression written out whole; an operand of a product.
+  void print_constant(Exp* e);
+  void print_factor(Exp* e);
   bool is_named(Exp* e);
   void check_operand(Exp* e, int i);
   void add_by_type(Exp* e, std::deque<Exp*>& bools, std::deque<Exp*>& ints);
@@ -105,6 +112,7 @@ class Trandel {
   // State variable written when the marked part has no flag and no memory.
   std::string dummy_name;
   PtyStream* out = nullptr;  // the stream of the ta text being written
+  bool writing_constant = false;  // names of locals are not used inside a constant
 };
 
 // Whether text can be written as a ta identifier that is not a keyword.

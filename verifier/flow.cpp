@@ -27,7 +27,10 @@ Verdict run_method(Selvic& model) {
     for (int k = model.nb_statevars(); k >= 1; k--)
       if (!model.used_statevars().contains(k)) unused = GBdd::bdd_and(unused, GBdd::ithvar(model.statevar_var(k)));
     SymbolicMethods symbolic(&automaton, symbolic_model(model, automaton), &model.working_invariants());
-    symbolic.check_reachable(unused);
+    // Without the linear assertion the symbolic steps keep the combinations
+    // of linear conditions that the enumeration finds infeasible: their
+    // states are a superset of the enumerated ones.
+    symbolic.check_reachable(unused, settings.polyhedra() && !settings.global());
     throw EcError(EcErrorKind::Stop, "", 0);
   }
   // The enumerative method prints them itself, before its first state.
@@ -46,11 +49,8 @@ Verdict run_method(Selvic& model) {
 void report_verdict(Verdict verdict) {
   long long nodes = static_cast<long long>(GBdd::nb_allocated_nodes());
   verbose_printf("\n=>total bdd memory : %lld nodes (~ %.2lf K)", nodes, double(nodes) * 104 / 1024);
-  if (verdict == Verdict::True) {
-    std::fprintf(stderr, "\nTRUE PROPERTY\n");
-  } else {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::fprintf(stderr, "\nFALSE PROPERTY\n");
-  }
+  // The verdict follows everything printed on standard output, also through a pipe.
+  std::fflush(stdout);
+  std::fprintf(stderr, verdict == Verdict::True ? "\nTRUE PROPERTY\n" : "\nFALSE PROPERTY\n");
+  std::fflush(stderr);
 }

@@ -57,7 +57,7 @@ LoadedProgram load_program(const char* file_name, const selvicArgs& settings) {
   LoadedProgram loaded;
   loaded.program = std::make_unique<PNetInterface>(
       file_name,
-      EcLoadOptions{.no_minimisation = settings.no_minimisation(), .simplify = settings.boolean_optimisation()});
+      EcLoadOptions{.no_minimisation = settings.no_minimisation(), .simplify = settings.boolean_optimisation(), .values_only = true});
   PNetInterface* program = loaded.program.get();
   program->select_bdd_args(true);
   collect_extra_memories(program);

@@ -82,6 +82,10 @@ class Selvic : public AutoCtrParam {
   // assertions (bit k: state variable k).
   const BitSet& used_statevars() const { return used_statevars_; }
   const BitSet& used_conditions() const { return used_conditions_; }
+  // Whether the model follows state variable k (from 1) as the program does:
+  // in the cone of influence and kept by the relevance reduction. The others
+  // have next-state functions of the model's own.
+  bool follows_statevar(int k) const { return used_statevars_.contains(k) && relevant_[k - 1]; }
 
   // The automaton's view.
   int nb_statevars() override { return nb_statevars_; }

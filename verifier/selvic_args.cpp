@@ -73,6 +73,7 @@ selvicArgs::selvicArgs(int argc, char** argv) : ArgsMng(kVersion) {
 
 void selvicArgs::print_usage() const {
   const char* p = program_name();
+  std::fflush(stdout);
   std::fprintf(stderr, "%s Version %s\nusage: %s [options] <ec file> | %s -help\n", p, version(), p, p);
 }
 

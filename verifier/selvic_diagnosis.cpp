@@ -81,6 +81,13 @@ int print_forward_diagnosis(Selvic& model, DataAutoCtr& automaton, const BddList
     std::printf("Run Pavlune to generate counter models of length %i.\n", int(scenario.size()));
     std::fflush(stdout);
     const DiagnosisNames& names = model.diagnosis_names();
+    // A scenario that named the state variables the model does not follow
+    // would ask for values the program does not give them; the steps, the
+    // property and the assertions do not depend on them.
+    GBdd others = GBdd::bdd_true();
+    for (int k = model.nb_statevars(); k >= 1; k--)
+      if (!model.follows_statevar(k)) others = GBdd::bdd_and(others, GBdd::ithvar(model.statevar_var(k)));
+    for (GBdd& step : scenario) step = GBdd::exist(others, step);
     CounterModelWriter writer(model.program(), &model.fresh_names(), names.by_var, names.by_condition);
     for (int k = 1; k <= model.nb_linear_conditions(); k++)
       writer.add_linear_condition(names.by_linear[k - 1], model.linear_search()->linear_condition(k));

@@ -198,8 +198,9 @@ GBdd SymbolicMethods::enumerated_states() {
   return states;
 }
 
-void SymbolicMethods::check_reachable(const GBdd& ignored_statevars) {
+void SymbolicMethods::check_reachable(const GBdd& ignored_statevars, bool inclusion) {
   GBdd enumerated = GBdd::exist(ignored_statevars, enumerated_states());
   GBdd reach = GBdd::exist(ignored_statevars, reachable_states());
-  if (enumerated != reach) internal_error("problem in compiting reachable states...");
+  const bool agree = inclusion ? GBdd::test_impl(enumerated, reach) : enumerated == reach;
+  if (!agree) internal_error("problem in compiting reachable states...");
 }

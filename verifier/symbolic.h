@@ -58,8 +58,9 @@ class SymbolicMethods {
   // The disjunction of the cubes of the enumerated states.
   GBdd enumerated_states();
   // Compares the enumerated and the symbolic reachable states, with the state
-  // variables of the cube quantified out of both.
-  void check_reachable(const GBdd& ignored_statevars);
+  // variables of the cube quantified out of both: equal, or with inclusion
+  // set, the enumerated ones among the symbolic ones.
+  void check_reachable(const GBdd& ignored_statevars, bool inclusion);
 
  private:
   void dump_frontier(const GBdd& frontier, int step);

@@ -75,6 +75,28 @@ class OutOfMemory : public Exception {
   OutOfMemory() : Exception("Out of memory") {}
 };
 
+// A library's refusal to go on (out of table space, inconsistent arguments):
+// the run ends with `status` after `message` on standard error, then `output`
+// (the library's raw prints, if any) on standard output. The library never
+// ends the process itself, so the driver can flush what the printer holds
+// first. Printed like a failure when it escapes elsewhere.
+class LibraryExit : public Exception {
+ public:
+  LibraryExit(int status, std::string message, std::string output = {})
+      : Exception("Failure(" + numeric::quoted(message) + ")"),
+        status_(status),
+        message_(std::move(message)),
+        output_(std::move(output)) {}
+  int status() const noexcept { return status_; }
+  const std::string& message() const noexcept { return message_; }
+  const std::string& output() const noexcept { return output_; }
+
+ private:
+  int status_;
+  std::string message_;
+  std::string output_;
+};
+
 // A named control exception ("Heuristique.Bin", "Sequentialisation.Assert" ...).
 // Printed as the name alone, or as "Name(a, b)" where string arguments are quoted
 // and any other argument is "_".

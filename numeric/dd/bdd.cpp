@@ -112,9 +112,7 @@ Inspect bddinspect(const t& f) {
   if (m.is_constant(e)) {
     if (e == m.one()) return {true, true, 0, f, f};
     if (e == m.zero()) return {true, false, 0, f, f};
-    std::fflush(stdout);
-    std::fprintf(stderr, "bdd: _vorn_bdd_bddinspect called on an ADD\n");
-    std::exit(255);
+    throw LibraryExit(255, "bdd: _vorn_bdd_bddinspect called on an ADD\n");
   }
   return {false, false, static_cast<int>(m.index(e)), t(m.then_of(e)), t(m.else_of(e))};
 }

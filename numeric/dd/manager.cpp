@@ -38,10 +38,7 @@ void init_manager(int megabytes, int accounting_exponent) {
   if (!the_manager) {
     // Never freed: handles may live until the process exits.
     the_manager = new (std::nothrow) ddcore::Manager(memory);
-    if (!the_manager) {
-      std::fprintf(stderr, "dd: unable to initialize the manager\n");
-      std::exit(255);
-    }
+    if (!the_manager) throw LibraryExit(255, "dd: unable to initialize the manager\n");
   } else {
     the_manager->set_max_memory(memory);
     the_manager->flush_cache();  // operator slots are given out anew
@@ -59,6 +56,7 @@ void check() {
     std::fflush(stdout);
     std::fprintf(stderr, "%s", report.c_str());
     std::fprintf(stderr, "dd: _vorn_dd_check: problems in %d table\n", problems);
+    // The core's own tables are broken: the one stop that is no library stop.
     std::abort();
   }
 }
@@ -82,10 +80,7 @@ void print_info() {
 int level_of_var(int index) { return static_cast<int>(manager().level_of_index(static_cast<unsigned>(index))); }
 
 void reduce_heap(int method) {
-  if (!manager().reduce_heap(method)) {
-    std::fprintf(stderr, "dd: problem in reordering\n");
-    std::exit(255);
-  }
+  if (!manager().reduce_heap(method)) throw LibraryExit(255, "dd: problem in reordering\n");
 }
 
 void autodyn_enable(int method) { manager().autodyn_enable(method); }

@@ -50,16 +50,10 @@ bool post(const Pairs& l1, const Pairs& l0) {
 
 Bdd::t precondition(const Bdd::t& f, const Pairs& l) {
   if (l.empty()) throw Failure("bAnalyse: precondition");
-  const auto& [x, g] = l.front();
-  if (l.size() == 1) return Bdd::compose(x, g, f);
-  const auto [f1, f0] = Dd::cofactors(x, f);
-  Bdd::t a = Bdd::dfalse(), b = Bdd::dfalse();
-  if (!Bdd::is_false(f1) && !Bdd::is_false(g)) a = Bdd::dand(g, precondition(f1, constrained(l, 1, g)));
-  if (!Bdd::is_false(f0) && !Bdd::is_true(g)) {
-    const Bdd::t n = Bdd::dnot(g);
-    b = Bdd::dand(n, precondition(f0, constrained(l, 1, n)));
-  }
-  return Bdd::dor(a, b);
+  // Splitting on each state variable in turn and recursing on both halves
+  // walks every path of the list, 2^n calls; the simultaneous substitution
+  // rebuilds each node of f once. Both give the same canonical diagram.
+  return Bdd::vectorsubstitute(l, f);
 }
 
 Bdd::t bpost(const Bdd::t& f) {

@@ -45,8 +45,14 @@ Dd::vnode normalise(const Dd::vnode& f, const Bdd::t& acc, const char* name, Ite
   const Bdd::t pos = Bdd::ithvar(i), neg = Bdd::nithvar(i);
   const Bdd::t acc_t = Bdd::dand(acc, pos), acc_e = Bdd::dand(acc, neg);
   const bool empty_t = path_empty(acc_t), empty_e = path_empty(acc_e);
-  if (empty_t && empty_e) throw Failure(std::string(name) + ": 1");
   Semantique::Cells& s = Semantique::cells;
+  if (empty_t && empty_e) {
+    // Over integers a constraint and its negation leave a gap: -1 < v < 0.
+    // A path whose rational points all lie in that gap holds no state, so it
+    // is impossible, not inconsistent; its diagram is kept as it is.
+    s.careset = Bdd::dand(s.careset, Bdd::dnot(acc));
+    return f;
+  }
   if (empty_t) {
     s.careset = Bdd::dand(s.careset, Bdd::imply(acc, neg));
     return normalise(delse, acc_e, name, ite, is_leaf_or_bool);
@@ -146,7 +152,9 @@ Bdd::t simplifie_par_etat(const Bdd::t& f, const pl::Poly& p, const Bdd::t& bool
   const pl::Poly pt = pl::Poly::add_constraint(p, CCorresp::vector_of_id(i, true));
   const pl::Poly pe = pl::Poly::add_constraint(p, CCorresp::vector_of_id(i, false));
   const bool empty_t = pt.is_empty(), empty_e = pe.is_empty();
-  if (empty_t && empty_e) throw Failure("Formule.simplifie_bdd_par_etat: 1");
+  // Only a polyhedron inside the integer gap of constraint i is empty on both
+  // sides; it holds no state, so any condition will do.
+  if (empty_t && empty_e) return f;
   if (empty_t) return simplifie_par_etat(delse, pe, boolean);
   if (empty_e) return simplifie_par_etat(dthen, pt, boolean);
   return Bdd::ite(Bdd::ithvar(i), simplifie_par_etat(dthen, pt, boolean), simplifie_par_etat(delse, pe, boolean));

@@ -15,7 +15,7 @@ class SyntaxError : public Control {
 
 // Parses the tokens of `lexer` up to the end of input. Throws SyntaxError at
 // the first syntax error; LexicalError passes through; an expression nested
-// deeper than kMaxDepth is a numeric::Failure naming its line.
+// deeper than max_depth() is a numeric::Failure naming its line.
 Program parse_program(Lexer& lexer);
 
 }  // namespace numeric::ta

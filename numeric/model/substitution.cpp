@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,12 +90,75 @@ pl::Vector inequality_of_expression(const pl::Vector& expression, bool strict) {
   return w;
 }
 
-long checked(bool overflow, long value) {
-  if (overflow) throw ErreurDecl("numeric constant expression out of range");
-  return value;
+// An error that reading a product the other way round would not mend (a
+// constant beyond the machine's integers, a value that is not an integer): it
+// is reported as it is.
+class DefiniteError : public ErreurDecl {
+ public:
+  using ErreurDecl::ErreurDecl;
+};
+
+long combine_constants(const ta::Expr& e, long a, long b) {
+  long r = 0;
+  bool overflow = false;
+  switch (e.binary_op) {
+    case BinaryOp::Plus:
+      overflow = __builtin_add_overflow(a, b, &r);
+      break;
+    case BinaryOp::Minus:
+      overflow = __builtin_sub_overflow(a, b, &r);
+      break;
+    default:
+      overflow = __builtin_mul_overflow(a, b, &r);
+      break;
+  }
+  if (overflow) throw DefiniteError("numeric constant expression overflows at line " + std::to_string(e.line));
+  return r;
 }
 
 const ExprPtr& op(const ExprPtr& e, std::size_t k) { return e->operands[k]; }
+
+// Reads a left-nested chain of sums and differences in a loop: the right
+// operands from the last to the first, then the innermost left operand (the
+// order of a recursive reading), then combines them from the innermost out.
+template <class Read, class Combine>
+auto fold_sums(const ExprPtr& e, Read read, Combine combine) {
+  std::vector<const ta::Expr*> chain;
+  for (const ta::Expr* n = e.get(); ta::is_sum(*n); n = n->operands[0].get()) chain.push_back(n);
+  using T = decltype(read(e));
+  std::vector<T> rights;
+  rights.reserve(chain.size());
+  for (const ta::Expr* link : chain) rights.push_back(read(link->operands[1]));
+  T r = read(chain.back()->operands[0]);
+  for (std::size_t k = chain.size(); k-- > 0;) r = combine(*chain[k], std::move(r), rights[k]);
+  return r;
+}
+
+// Whether every leaf of `d`, an integer for integer values of the variables,
+// stays one once divided by c: every coefficient and the constant are
+// multiples of c times the denominator.
+bool divides_every_leaf(const Idd::t& d, long c) {
+  VddModule& m = Common::vdd_module();
+  std::set<Dd::vnode> seen;
+  std::vector<Idd::t> pending{d};
+  pl::Scratch step;
+  while (!pending.empty()) {
+    const Idd::t g = pending.back();
+    pending.pop_back();
+    if (!seen.insert(g).second) continue;
+    const VddModule::Inspect x = m.inspect(g);
+    if (!x.is_leaf) {
+      pending.push_back(x.dthen);
+      pending.push_back(x.delse);
+      continue;
+    }
+    const pl::Vector& w = *x.leaf;
+    mpz_mul_si(step, w.coeff(0), c);
+    for (int j = 1; j < w.length(); ++j)
+      if (!mpz_divisible_p(w.coeff(j), step)) return false;
+  }
+  return true;
+}
 
 // Runs `body` for the equation of `x`, reporting its declaration errors on
 // standard output; the run then stops normally.
@@ -159,74 +224,75 @@ bool is_numeric_expr(const ExprPtr& e) {
 
 long constant_of_expr(const ExprPtr& e) {
   if (e->kind == Kind::IntConst) return e->value;
-  if (e->kind == Kind::Binary) {
-    long r = 0;
-    switch (e->binary_op) {
-      case BinaryOp::Plus: {
-        const long b = constant_of_expr(op(e, 1)), a = constant_of_expr(op(e, 0));
-        const bool overflow = __builtin_add_overflow(a, b, &r);
-        return checked(overflow, r);
-      }
-      case BinaryOp::Minus: {
-        const long b = constant_of_expr(op(e, 1)), a = constant_of_expr(op(e, 0));
-        const bool overflow = __builtin_sub_overflow(a, b, &r);
-        return checked(overflow, r);
-      }
-      case BinaryOp::Times: {
-        const long b = constant_of_expr(op(e, 1)), a = constant_of_expr(op(e, 0));
-        const bool overflow = __builtin_mul_overflow(a, b, &r);
-        return checked(overflow, r);
-      }
-      default:
-        break;
-    }
+  if (ta::is_sum(*e)) return fold_sums(e, constant_of_expr, combine_constants);
+  if (e->kind == Kind::Binary && e->binary_op == BinaryOp::Times) {
+    const long b = constant_of_expr(op(e, 1)), a = constant_of_expr(op(e, 0));
+    return combine_constants(*e, a, b);
   }
   throw ErreurDecl("numeric constant expression expected");
 }
 
-Idd::t vdd_of_expr(const ExprPtr& e) {
+namespace {
+
+// The value diagram of `e`. Where it is the value of an integer variable
+// (`integral`), "/" must divide exactly and only integers may be read, so that
+// an integer variable never holds anything but an integer: its comparisons are
+// tightened over the integers.
+Idd::t vdd(const ExprPtr& e, bool integral) {
   VddModule& m = Common::vdd_module();
+  auto not_integer = [&e] { return DefiniteError(e->name + ": real or clock value in an integer expression"); };
   switch (e->kind) {
     case Kind::IntConst:
       return m.cst(constant_vector(e->value));
     case Kind::Var: {
-      if (auto j = numeric_column(e->name)) return m.cst(unit_vector(*j));
-      if (const Idd::t* d = lookup(num_defs, e->name)) return *d;
+      if (auto j = numeric_column(e->name)) {
+        if (integral && !NCorresp::is_int_dim(*j)) throw not_integer();
+        return m.cst(unit_vector(*j));
+      }
+      if (const Idd::t* d = lookup(num_defs, e->name)) {
+        if (integral && !contains(var.int_locals, e->name)) throw not_integer();
+        return *d;
+      }
       throw ErreurDecl(e->name + ": referenced variable undeclared or not yet defined or of bad type");
     }
     case Kind::Binary:
       switch (e->binary_op) {
-        case BinaryOp::Plus: {
-          const Idd::t b = vdd_of_expr(op(e, 1));
-          return Common::vdd_add(vdd_of_expr(op(e, 0)), b);
-        }
-        case BinaryOp::Minus: {
-          const Idd::t b = vdd_of_expr(op(e, 1));
-          return Common::vdd_sub(vdd_of_expr(op(e, 0)), b);
-        }
+        case BinaryOp::Plus:
+        case BinaryOp::Minus:
+          return fold_sums(
+              e, [integral](const ExprPtr& o) { return vdd(o, integral); },
+              [](const ta::Expr& link, Idd::t a, const Idd::t& b) {
+                return link.binary_op == BinaryOp::Plus ? Common::vdd_add(a, b) : Common::vdd_sub(a, b);
+              });
         case BinaryOp::Times: {
           long c = 0;
           Idd::t d;
           try {
             c = constant_of_expr(op(e, 0));
-            d = vdd_of_expr(op(e, 1));
+            d = vdd(op(e, 1), integral);
+          } catch (const DefiniteError&) {
+            throw;
           } catch (const ErreurDecl&) {
             c = constant_of_expr(op(e, 1));
-            d = vdd_of_expr(op(e, 0));
+            d = vdd(op(e, 0), integral);
           }
           return Common::vdd_scale(d, c, 1);
         }
         case BinaryOp::Div: {
           const long c = constant_of_expr(op(e, 1));
-          return Common::vdd_scale(vdd_of_expr(op(e, 0)), 1, c);
+          const Idd::t d = vdd(op(e, 0), integral);
+          if (integral && c != 0 && !divides_every_leaf(d, c))
+            throw DefiniteError("division by " + std::to_string(c) + " at line " + std::to_string(e->line) +
+                             " is not exact on integers");
+          return Common::vdd_scale(d, 1, c);
         }
         default:
           break;
       }
       break;
     case Kind::If: {
-      const Idd::t b = vdd_of_expr(op(e, 2));
-      const Idd::t a = vdd_of_expr(op(e, 1));
+      const Idd::t b = vdd(op(e, 2), integral);
+      const Idd::t a = vdd(op(e, 1), integral);
       return Idd::ite(bdd_of_expr(op(e, 0)), a, b);
     }
     case Kind::BoolConst:
@@ -236,6 +302,10 @@ Idd::t vdd_of_expr(const ExprPtr& e) {
   }
   throw ErreurDecl("guarded linear expression expected");
 }
+
+}  // namespace
+
+Idd::t vdd_of_expr(const ExprPtr& e) { return vdd(e, false); }
 
 Bdd::t bdd_of_expr(const ExprPtr& e) {
   switch (e->kind) {
@@ -317,20 +387,19 @@ pl::Vector vector_of_clock_expr(const ExprPtr& e) {
     }
     case Kind::Binary:
       switch (e->binary_op) {
-        case BinaryOp::Plus: {
-          const pl::Vector b = vector_of_clock_expr(op(e, 1));
-          return pl::Vector::add_expr(vector_of_clock_expr(op(e, 0)), b);
-        }
-        case BinaryOp::Minus: {
-          const pl::Vector b = vector_of_clock_expr(op(e, 1));
-          return pl::Vector::sub_expr(vector_of_clock_expr(op(e, 0)), b);
-        }
+        case BinaryOp::Plus:
+        case BinaryOp::Minus:
+          return fold_sums(e, vector_of_clock_expr, [](const ta::Expr& link, pl::Vector a, const pl::Vector& b) {
+            return link.binary_op == BinaryOp::Plus ? pl::Vector::add_expr(a, b) : pl::Vector::sub_expr(a, b);
+          });
         case BinaryOp::Times: {
           long c = 0;
           pl::Vector v;
           try {
             c = constant_of_expr(op(e, 0));
             v = vector_of_clock_expr(op(e, 1));
+          } catch (const DefiniteError&) {
+            throw;
           } catch (const ErreurDecl&) {
             c = constant_of_expr(op(e, 1));
             v = vector_of_clock_expr(op(e, 0));
@@ -395,7 +464,7 @@ void traite_definition(const ta::Program& program) {
         if (lookup(bool_defs, x)) throw ErreurDecl(x + "is already defined !");
         bool_defs.insert(bool_defs.begin(), {x, d});
       } else if (contains(var.int_locals, x) || contains(var.real_locals, x)) {
-        const Idd::t d = Formule::normalise_vdd(vdd_of_expr(e));
+        const Idd::t d = Formule::normalise_vdd(vdd(e, contains(var.int_locals, x)));
         if (lookup(num_defs, x)) throw ErreurDecl(x + "is already defined !");
         num_defs.insert(num_defs.begin(), {x, d});
       } else {
@@ -420,7 +489,8 @@ std::vector<Assignment> traite_equation(const ta::Program& program) {
         assigns.push_back({{true, index}, {true, Formule::normalise_bdd(bdd_of_expr(e))}});
       } else if (contains(var.int_states, x) || contains(var.real_states, x) || contains(var.clock_states, x)) {
         const int column = NCorresp::dim_of_name(x);
-        assigns.push_back({{false, column}, {false, Formule::normalise_vdd(vdd_of_expr(e))}});
+        const bool integral = contains(var.int_states, x);
+        assigns.push_back({{false, column}, {false, Formule::normalise_vdd(vdd(e, integral))}});
       } else {
         throw ErreurDecl(x + " is not declared as a state variable");
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "numeric/containers/graph.h"
 #include "numeric/containers/scfc.h"
@@ -44,11 +45,13 @@ Split split(const std::vector<ta::Declaration>& declarations) {
 
 // The locals that occur anywhere in `e`.
 void collect_locals(const ta::ExprPtr& e, const std::set<std::string>& locals, std::set<std::string>& used) {
-  if (e->kind == ta::Kind::Var) {
-    if (locals.count(e->name)) used.insert(e->name);
-    return;
+  std::vector<const ta::Expr*> pending{e.get()};
+  while (!pending.empty()) {
+    const ta::Expr* n = pending.back();
+    pending.pop_back();
+    if (n->kind == ta::Kind::Var && locals.count(n->name)) used.insert(n->name);
+    for (const ta::ExprPtr& o : n->operands) pending.push_back(o.get());
   }
-  for (const ta::ExprPtr& o : e->operands) collect_locals(o, locals, used);
 }
 
 }  // namespace

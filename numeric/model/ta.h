@@ -28,16 +28,36 @@ struct Expr {
   UnaryOp unary_op = UnaryOp::Not;
   BinaryOp binary_op = BinaryOp::Or;
   std::vector<ExprPtr> operands;
-  // Length of the longest path from this node down to a leaf, the node
-  // included; bounded by kMaxDepth.
+  // How deep a walk over this node recurses: the longest path down to a leaf,
+  // the node included, where a left-nested chain of sums and differences
+  // counts as one level, since the walks loop along it.
   int depth = 1;
+  // The line of the operator of "+", "-", "*" and "/" nodes (0: none).
+  long line = 0;
+
+  Expr() = default;
+  Expr(const Expr&) = delete;
+  Expr& operator=(const Expr&) = delete;
+  // Releases the operands in a loop: a long chain would otherwise be freed by
+  // as many nested calls.
+  ~Expr();
 };
 
-// The deepest expression accepted; deeper nesting is refused while parsing so
-// that every recursive walk over a tree stays well within the stack.
+// Whether `e` is a sum or a difference, a link of a chain that the walks
+// follow in a loop.
+inline bool is_sum(const Expr& e) {
+  return e.kind == Kind::Binary && (e.binary_op == BinaryOp::Plus || e.binary_op == BinaryOp::Minus);
+}
+
+// The deepest expression ever accepted.
 inline constexpr int kMaxDepth = 10000;
 
-// Thrown by the node constructors below when a node would be deeper.
+// The deepest expression accepted under the stack this process may use: at
+// most kMaxDepth, fewer where the stack is small, so that every recursive walk
+// over a tree stays well within it.
+int max_depth();
+
+// Thrown by the parser when an expression would be deeper.
 struct TooDeep : std::exception {
   const char* what() const noexcept override { return "expression nested too deeply"; }
 };
@@ -46,7 +66,7 @@ ExprPtr bool_const(bool b);
 ExprPtr int_const(int n);
 ExprPtr var(std::string name);
 ExprPtr unary(UnaryOp op, ExprPtr e);
-ExprPtr binary(BinaryOp op, ExprPtr a, ExprPtr b);
+ExprPtr binary(BinaryOp op, ExprPtr a, ExprPtr b, long line = 0);
 ExprPtr if_then_else(ExprPtr c, ExprPtr a, ExprPtr b);
 ExprPtr diese(std::vector<ExprPtr> operands);
 

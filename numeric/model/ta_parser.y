@@ -8,7 +8,7 @@
 %define api.token.constructor
 %define parse.error simple
 %expect 0
-%parse-param {numeric::ta::Lexer& lexer} {numeric::ta::Program& program}
+%parse-param {numeric::ta::Lexer& lexer} {numeric::ta::Program& program} {numeric::ta::Nesting& nesting}
 %lex-param {numeric::ta::Lexer& lexer}
 
 %code requires {
@@ -17,6 +17,25 @@
 
 #include "numeric/model/lexer.h"
 #include "numeric/model/ta.h"
+
+namespace numeric::ta {
+// Bounds the nesting while parsing: `open` counts the constructs begun and not
+// yet reduced ("not", prefix "-", "if", parentheses, the right side of "=>"),
+// which is what makes the parser's stack grow, so that deep nesting is refused
+// as soon as it passes the limit rather than once it has all been read.
+struct Nesting {
+  int limit;
+  int open = 0;
+  void enter() {
+    if (++open > limit) throw TooDeep();
+  }
+  void leave() { --open; }
+  ExprPtr checked(ExprPtr e) const {
+    if (e->depth > limit) throw TooDeep();
+    return e;
+  }
+};
+}
 }
 
 %code {
@@ -31,7 +50,7 @@ Parser::symbol_type yylex(Lexer& lexer);
 %token LPAREN 258 "(" RPAREN 259 ")" COMMA 260 "," SEMICOLON 261 ";" PRIME 262 "'" COLON 263 ":"
 %token TRUE 264 "true" FALSE 265 "false" NOT 266 "not" OR 267 "or" AND 268 "and"
 %token XOR 269 "xor" EQ 270 "=" DIESE 271 "#" IMPLIES 272 "=>"
-%token TIMES 273 "*" DIV 274 "/" PLUS 275 "+" MINUS 276 "-"
+%token <long> TIMES 273 "*" DIV 274 "/" PLUS 275 "+" MINUS 276 "-"
 %token GE 277 ">=" LE 278 "<=" GT 279 ">" LT 280 "<"
 %token IF 281 "if" THEN 282 "then" ELSE 283 "else"
 %token INVARIANT 284 "invariant" DERIVATIVE 285 "derivative" URGENT 286 "urgent"
@@ -128,37 +147,46 @@ expr:
 | "false" { $$ = numeric::ta::bool_const(false); }
 | INT { $$ = numeric::ta::int_const($1); }
 | IDENT { $$ = numeric::ta::var(std::move($1)); }
-| "not" expr { $$ = numeric::ta::unary(numeric::ta::UnaryOp::Not, std::move($2)); }
-| "-" expr %prec UMINUS
-  { $$ = numeric::ta::binary(numeric::ta::BinaryOp::Minus, numeric::ta::int_const(0), std::move($2)); }
-| expr "or" expr { $$ = numeric::ta::binary(numeric::ta::BinaryOp::Or, std::move($1), std::move($3)); }
-| expr "and" expr { $$ = numeric::ta::binary(numeric::ta::BinaryOp::And, std::move($1), std::move($3)); }
-| expr "=>" expr { $$ = numeric::ta::binary(numeric::ta::BinaryOp::Implies, std::move($1), std::move($3)); }
-| expr "=" expr { $$ = numeric::ta::binary(numeric::ta::BinaryOp::Equal, std::move($1), std::move($3)); }
+| "not" enter expr { nesting.leave(); $$ = nesting.checked(numeric::ta::unary(numeric::ta::UnaryOp::Not, std::move($3))); }
+| "-" enter expr %prec UMINUS
+  {
+    nesting.leave();
+    $$ = nesting.checked(numeric::ta::binary(numeric::ta::BinaryOp::Minus, numeric::ta::int_const(0), std::move($3), $1));
+  }
+| expr "or" expr { $$ = nesting.checked(numeric::ta::binary(numeric::ta::BinaryOp::Or, std::move($1), std::move($3))); }
+| expr "and" expr { $$ = nesting.checked(numeric::ta::binary(numeric::ta::BinaryOp::And, std::move($1), std::move($3))); }
+| expr "=>" enter expr
+  {
+    nesting.leave();
+    $$ = nesting.checked(numeric::ta::binary(numeric::ta::BinaryOp::Implies, std::move($1), std::move($4)));
+  }
+| expr "=" expr { $$ = nesting.checked(numeric::ta::binary(numeric::ta::BinaryOp::Equal, std::move($1), std::move($3))); }
 | expr "xor" expr
-  { $$ = numeric::ta::unary(numeric::ta::UnaryOp::Not,
-                            numeric::ta::binary(numeric::ta::BinaryOp::Equal, std::move($1), std::move($3))); }
+  { $$ = nesting.checked(numeric::ta::unary(numeric::ta::UnaryOp::Not,
+                            numeric::ta::binary(numeric::ta::BinaryOp::Equal, std::move($1), std::move($3)))); }
 | expr ">=" expr
-  { $$ = numeric::ta::unary(numeric::ta::UnaryOp::NonNeg,
-                            numeric::ta::binary(numeric::ta::BinaryOp::Minus, std::move($1), std::move($3))); }
+  { $$ = nesting.checked(numeric::ta::unary(numeric::ta::UnaryOp::NonNeg,
+                            numeric::ta::binary(numeric::ta::BinaryOp::Minus, std::move($1), std::move($3)))); }
 | expr ">" expr
-  { $$ = numeric::ta::unary(numeric::ta::UnaryOp::Positive,
-                            numeric::ta::binary(numeric::ta::BinaryOp::Minus, std::move($1), std::move($3))); }
+  { $$ = nesting.checked(numeric::ta::unary(numeric::ta::UnaryOp::Positive,
+                            numeric::ta::binary(numeric::ta::BinaryOp::Minus, std::move($1), std::move($3)))); }
 | expr "<=" expr
-  { $$ = numeric::ta::unary(numeric::ta::UnaryOp::NonNeg,
-                            numeric::ta::binary(numeric::ta::BinaryOp::Minus, std::move($3), std::move($1))); }
+  { $$ = nesting.checked(numeric::ta::unary(numeric::ta::UnaryOp::NonNeg,
+                            numeric::ta::binary(numeric::ta::BinaryOp::Minus, std::move($3), std::move($1)))); }
 | expr "<" expr
-  { $$ = numeric::ta::unary(numeric::ta::UnaryOp::Positive,
-                            numeric::ta::binary(numeric::ta::BinaryOp::Minus, std::move($3), std::move($1))); }
-| expr "+" expr { $$ = numeric::ta::binary(numeric::ta::BinaryOp::Plus, std::move($1), std::move($3)); }
-| expr "-" expr { $$ = numeric::ta::binary(numeric::ta::BinaryOp::Minus, std::move($1), std::move($3)); }
-| expr "*" expr { $$ = numeric::ta::binary(numeric::ta::BinaryOp::Times, std::move($1), std::move($3)); }
-| expr "/" expr { $$ = numeric::ta::binary(numeric::ta::BinaryOp::Div, std::move($1), std::move($3)); }
-| "#" "(" exprs ")" { $$ = numeric::ta::diese(std::move($3)); }
-| "(" expr ")" { $$ = std::move($2); }
-| "if" expr "then" expr "else" expr %prec ELSE
-  { $$ = numeric::ta::if_then_else(std::move($2), std::move($4), std::move($6)); }
+  { $$ = nesting.checked(numeric::ta::unary(numeric::ta::UnaryOp::Positive,
+                            numeric::ta::binary(numeric::ta::BinaryOp::Minus, std::move($3), std::move($1)))); }
+| expr "+" expr { $$ = nesting.checked(numeric::ta::binary(numeric::ta::BinaryOp::Plus, std::move($1), std::move($3), $2)); }
+| expr "-" expr { $$ = nesting.checked(numeric::ta::binary(numeric::ta::BinaryOp::Minus, std::move($1), std::move($3), $2)); }
+| expr "*" expr { $$ = nesting.checked(numeric::ta::binary(numeric::ta::BinaryOp::Times, std::move($1), std::move($3), $2)); }
+| expr "/" expr { $$ = nesting.checked(numeric::ta::binary(numeric::ta::BinaryOp::Div, std::move($1), std::move($3), $2)); }
+| "#" "(" enter exprs ")" { nesting.leave(); $$ = nesting.checked(numeric::ta::diese(std::move($4))); }
+| "(" enter expr ")" { nesting.leave(); $$ = std::move($3); }
+| "if" enter expr "then" expr "else" expr %prec ELSE
+  { nesting.leave(); $$ = nesting.checked(numeric::ta::if_then_else(std::move($3), std::move($5), std::move($7))); }
 ;
+
+enter: %empty { nesting.enter(); } ;
 
 exprs:
   expr { $$.push_back(std::move($1)); }
@@ -177,6 +205,10 @@ Parser::symbol_type yylex(Lexer& lexer) {
   case Token::End: return Parser::make_END();
   case Token::Int: return Parser::make_INT(l.value);
   case Token::Ident: return Parser::make_IDENT(std::move(l.text));
+  case Token::Times: return Parser::make_TIMES(lexer.line);
+  case Token::Div: return Parser::make_DIV(lexer.line);
+  case Token::Plus: return Parser::make_PLUS(lexer.line);
+  case Token::Minus: return Parser::make_MINUS(lexer.line);
   default: return Parser::symbol_type(static_cast<int>(l.token));
   }
 }
@@ -187,11 +219,12 @@ namespace numeric::ta {
 
 Program parse_program(Lexer& lexer) {
   Program program;
-  bison::Parser parser(lexer, program);
+  Nesting nesting{max_depth()};
+  bison::Parser parser(lexer, program, nesting);
   try {
     parser.parse();
   } catch (const TooDeep&) {
-    throw Failure("Parser.program: expression nested deeper than " + std::to_string(kMaxDepth) +
+    throw Failure("Parser.program: expression nested deeper than " + std::to_string(nesting.limit) +
                   " levels at line " + std::to_string(lexer.line));
   }
   return program;

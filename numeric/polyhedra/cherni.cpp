@@ -4,6 +4,7 @@
 #include "numeric/polyhedra/params.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -149,6 +150,10 @@ bool has_vertex(const matrix_t& R, int nbline) {
 
 void cherni_check_columns(int n) {
   if (n < veltra_dec || n > veltra_maxcolumns) poly_exit(255, kCreation);
+}
+
+void cherni_check_extension(int n) {
+  if (n < 1) poly_invariant_failure("cherni_add_dimensions : inconsistent dimension = " + std::to_string(n));
 }
 
 int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbline) {
@@ -492,7 +497,8 @@ void cherni_minimize(Direction dir, std::unique_ptr<matrix_t>& A, std::unique_pt
   }
   countB = cherni_conversion(a, 0, R, S, n - 1);
   if (!has_vertex(R, countB)) {
-    if (dir == Direction::ray_to_con) poly_abort("cherni: cherni_minimize ray_to_con: matrix of rays was not valid\n");
+    if (dir == Direction::ray_to_con)
+      poly_invariant_failure("cherni: cherni_minimize ray_to_con: matrix of rays was not valid");
     A.reset();
     B.reset();
     satA.reset();
@@ -540,17 +546,8 @@ void cherni_add_and_minimize(Direction dir, const matrix_t& A, const matrix_t& B
   }
   const int lines = cherni_conversion(*a2, A.nbrows, R, S, linesB);
   if (!has_vertex(R, lines)) {
-    if (dir == Direction::ray_to_con) {
-      std::fflush(stdout);
-      std::fputs("cherni: cherni_add_and_minimize ray_to_con: matrix of rays was not valid\n", stderr);
-      matrix_print(A);
-      matrix_print(B);
-      matrix_print(Anew);
-      matrix_print(*a2);
-      matrix_print(R);
-      std::printf("nbeq = %d\tnbline = %d\n", outCountA, outCountB);
-      poly_abort("");
-    }
+    if (dir == Direction::ray_to_con)
+      poly_invariant_failure("cherni: cherni_add_and_minimize ray_to_con: matrix of rays was not valid");
     outA.reset();
     outB.reset();
     outSatA.reset();
@@ -567,11 +564,7 @@ void cherni_add_and_minimize(Direction dir, const matrix_t& A, const matrix_t& B
 void cherni_add_dimensions(const matrix_t* A, const matrix_t* B, std::unique_ptr<satmat_t>& satB, const satmat_t* satA,
                            int n, std::unique_ptr<matrix_t>& outA, std::unique_ptr<matrix_t>& outB,
                            std::unique_ptr<satmat_t>& outSatB) {
-  if (n < 1) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "cherni_add_dimensions : inconsistent dimension = %d\n", n);
-    poly_abort("");
-  }
+  cherni_check_extension(n);
   const matrix_t* any = A ? A : B;
   if (any) cherni_check_columns(any->nbcolumns + n);
   if (B && static_cast<long>(B->nbrows) + n > veltra_maxrows) poly_exit(1, kTableSpace);

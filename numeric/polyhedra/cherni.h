@@ -48,4 +48,7 @@ void cherni_saturation_row(const matrix_t& F, const Coeff* c, word_t* s);
 // Fails like the library does when a row of n columns exceeds the column limit.
 void cherni_check_columns(int n);
 
+// Fails unless a dimension extension adds at least one dimension.
+void cherni_check_extension(int n);
+
 }  // namespace numeric::polyhedra

@@ -7,7 +7,6 @@
 #include "numeric/polyhedra/satmat.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 namespace numeric::polyhedra {
@@ -90,18 +89,10 @@ void Polycommon::set_names(std::vector<std::string> list) {
   names = std::move(list);
 }
 
-void poly_exit(int status, const std::string& message) {
-  std::fflush(stdout);
-  std::fputs(message.c_str(), stderr);
-  std::fflush(stderr);
-  std::exit(status);
+void poly_exit(int status, const std::string& message, const std::string& output) {
+  throw LibraryExit(status, message, output);
 }
 
-void poly_abort(const std::string& message) {
-  std::fflush(stdout);
-  std::fputs(message.c_str(), stderr);
-  std::fflush(stderr);
-  std::abort();
-}
+void poly_invariant_failure(const std::string& text) { throw Failure(text); }
 
 }  // namespace numeric::polyhedra

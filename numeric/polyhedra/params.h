@@ -31,10 +31,12 @@ void poly_initialize_library(bool strict, int maxrows, int maxcolumns, int expon
 // The memory ratio exponent kept for a requested value and a budget.
 int poly_memory_exponent(int requested, std::int64_t budget);
 
-// Every way the library ends the process goes through these: standard output is
-// flushed, the message written on standard error, then exit(status) or abort().
-[[noreturn]] void poly_exit(int status, const std::string& message);
-[[noreturn]] void poly_abort(const std::string& message);
+// The library never ends the process. A stop its caller can cause (table space,
+// inconsistent arguments) throws LibraryExit with the exit status and the message,
+// and the raw prints that go with it; a broken invariant of the library itself is
+// an internal failure.
+[[noreturn]] void poly_exit(int status, const std::string& message, const std::string& output = {});
+[[noreturn]] void poly_invariant_failure(const std::string& text);
 
 struct matrix_t;
 struct satmat_t;

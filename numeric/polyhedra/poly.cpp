@@ -2,6 +2,10 @@
 
 #include "numeric/base/failure.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace numeric::polyhedra {
 
 namespace {
@@ -209,11 +213,18 @@ void poly_print(const poly_t& p, std::FILE* out) {
 
 void poly_check_dimensions(const Poly& p1, const Poly& p2, const char* name) {
   if (p1.dim() == p2.dim()) return;
-  std::fflush(stdout);
-  std::fprintf(stderr, "poly: Incompatible dimensions in %s function\n", name);
-  poly_print(p1.rep());
-  poly_print(p2.rep());
-  poly_exit(255, "");
+  // The raw prints of both arguments follow the message.
+  char* text = nullptr;
+  size_t size = 0;
+  std::string output;
+  if (std::FILE* out = open_memstream(&text, &size)) {
+    poly_print(p1.rep(), out);
+    poly_print(p2.rep(), out);
+    std::fclose(out);
+    output.assign(text, size);
+  }
+  std::free(text);
+  poly_exit(255, std::string("poly: Incompatible dimensions in ") + name + " function\n", output);
 }
 
 }  // namespace numeric::polyhedra

@@ -53,11 +53,7 @@ void carry_over(const poly_t& p, poly_t& r) {
 }
 
 void check_extension(const Poly& p, int n) {
-  if (n < 1) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "cherni_add_dimensions : inconsistent dimension = %d\n", n);
-    poly_abort("");
-  }
+  cherni_check_extension(n);
   if (static_cast<long>(p.dim()) + veltra_dec + n > veltra_maxcolumns) poly_creation_failure();
 }
 

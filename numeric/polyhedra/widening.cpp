@@ -7,6 +7,26 @@
 
 namespace numeric::polyhedra {
 
+namespace {
+
+// In strict mode a candidate with a positive epsilon coefficient (a strict
+// constraint turned around, e < eps) bounds epsilon from below. Added as it is,
+// it leaves polyhedra whose points cannot let epsilon shrink to 0, whose frames no
+// conversion back to constraints accepts; its closure (e <= 0) is taken instead.
+std::unique_ptr<matrix_t> closed_candidates(const matrix_t& M) {
+  if (!veltra_strict) return nullptr;
+  std::unique_ptr<matrix_t> closed;
+  for (int j = 0; j < M.nbrows; ++j) {
+    if (mpz_sgn(M.p[j] + 2) <= 0) continue;
+    if (!closed) closed = matrix_copy(M);
+    mpz_set_ui(closed->p[j] + 2, 0);
+    vector_normalize(closed->p[j], M.nbcolumns);
+  }
+  return closed;
+}
+
+}  // namespace
+
 Poly Poly::widening(const Poly& p, const Poly& q) {
   poly_check_dimensions(p, q, "widening");
   p.minimize();
@@ -59,19 +79,32 @@ Poly Poly::limited_widening(const Poly& p, const Poly& q, const Matrix& m) {
   if (M.nbcolumns != p.dim() + veltra_dec) throw InvalidArgument("Poly.limited_widening: incompatible dimensions");
   Poly r = widening(p, q);
   const int k = M.nbrows;
+  // The rows tested and added: M's own, or their closures, row for row.
+  std::unique_ptr<matrix_t> closed = closed_candidates(M);
+  matrix_t& added = closed ? *closed : M;
   int kept = 0;
   for (int j = 0; j < k; ++j) {
-    const int code = frames_versus_constraint(*q.rep().F, M.p[j]);
-    if (code == 1 || code == 3) matrix_exch_rows(M, j, kept++);
+    const int code = frames_versus_constraint(*q.rep().F, added.p[j]);
+    if (code == 1 || code == 3) {
+      matrix_exch_rows(M, j, kept);
+      if (closed) matrix_exch_rows(*closed, j, kept);
+      ++kept;
+    }
   }
   if (kept > 0) {
     M.nbrows = kept;
     M.sorted = false;
+    // M's kept rows end up sorted whether or not they are the rows merged.
+    if (closed) {
+      matrix_sort_rows(M);
+      closed->nbrows = kept;
+      closed->sorted = false;
+    }
     std::unique_ptr<matrix_t>& C = r.rep().C;
     if (C->maxrows < C->nbrows + kept)
-      C = matrix_merge_sort(*C, M);
+      C = matrix_merge_sort(*C, added);
     else
-      matrix_add_rows_sort(*C, M);
+      matrix_add_rows_sort(*C, added);
     M.nbrows = k;
     M.sorted = false;
   }

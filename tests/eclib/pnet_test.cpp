@@ -353,6 +353,30 @@ TEST(NormNet, MinimisationKeepsTheFunction) {
   }
 }
 
+// A chain of current: the innermost one translates its operand twice, as any
+// current whose operand holds no other; each level above adds its conditional
+// and its memory, over the one translation of the level below.
+TEST(NormNet, NestedCurrentGrowsByLevel) {
+  struct Case {
+    int depth;
+    int mode;
+    int nodes;
+    int classes;
+  } cases[] = {{1, 0, 5, 4}, {2, 0, 7, 6}, {12, 0, 27, 26}, {1, 3, 5, 5}, {12, 3, 27, 27}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth << " mode " << c.mode);
+    std::string text = "node n (a, b, c : bool) returns (g : bool);\nlet g =";
+    for (int i = 0; i < c.depth; i++) text += " current";
+    text += " ((a and b) when c); tel\n";
+    SymbolTable symbols;
+    NormNet net(&symbols, c.mode, 0);
+    parse(text.c_str(), &net, &symbols);
+    net.normalise_and_minimise();
+    EXPECT_EQ(net.node_count(), c.nodes);
+    EXPECT_EQ(net.class_count(), c.classes);
+  }
+}
+
 namespace {
 
 // The class lists of a minimised network as indices into its node list.

@@ -5,12 +5,14 @@
     display_test.py --run COMMAND ...
 
 Starts Xvfb on a free display (no TCP), runs pelmo on the programs of DATA_DIR,
-types values, presses Return, clicks buttons, switches modes, resets and
-quits; compares the "-v" trace byte for byte with the expected one and checks
-the exit codes. Screenshots of the windows go to ARTIFACT_DIR. Exits with 77
-(skipped) when Xvfb or the X tools are missing. With --run, only runs COMMAND
-with its display on such a server and returns its exit code.
+types values, presses Return, clicks buttons, switches modes, resets, quits
+and closes windows as a window manager asks; compares the "-v" trace byte for
+byte with the expected one and checks the exit codes. Screenshots of the
+windows go to ARTIFACT_DIR. Exits with 77 (skipped) when Xvfb or the X tools
+are missing. With --run, only runs COMMAND with its display on such a server
+and returns its exit code.
 """
+import ctypes
 import os
 import re
 import select
@@ -35,6 +37,44 @@ pelmo.%(node)s-outputs.geometry: +324+72
 
 class Failure(Exception):
     pass
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def close_request(display, window):
+    """Sends what a window manager sends when the user closes the window:
+    WM_DELETE_WINDOW in a WM_PROTOCOLS message."""
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.POINTER(_Event)]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    d = x.XOpenDisplay(display.encode())
+    if not d:
+        raise Failure("cannot open display " + display)
+    event = _Event()
+    m = event.xclient
+    m.type = 33  # ClientMessage
+    m.window = window
+    m.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+    m.format = 32
+    m.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+    m.data[1] = 0  # CurrentTime
+    x.XSendEvent(d, window, 0, 0, ctypes.byref(event))
+    x.XFlush(d)
+    x.XCloseDisplay(d)
 
 
 def wait_for(what, test):
@@ -354,6 +394,36 @@ def external_type(server, pelmo, data, work):
         q.close()
 
 
+def close_each_window(server, pelmo, data, work):
+    """Each window, closed by the window manager's request, quits as QUIT does:
+    exit 0 and the trace as written so far. The input panel is closed with the
+    pointer over a button."""
+    expected = lines_upto(open(os.path.join(data, "session.trace")).read(), "#step 1")
+    for suffix in ("", "inputs", "outputs"):
+        p = Pelmo(server, pelmo, work + "-close-" + (suffix or "main"), os.path.join(data, "session.ec"),
+                  ["-v", "session.ec"])
+        try:
+            windows = {s: p.shell(s) for s in ("", "inputs", "outputs")}
+            for w in windows.values():
+                if "WM_DELETE_WINDOW" not in p.x("xprop", "-id", w, "WM_PROTOCOLS"):
+                    raise Failure("window %s does not take close requests" % w)
+            inputs = p.items(windows["inputs"])
+            p.click(inputs[1])                  # one step with reset true
+            p.wait_output(expected)
+            if suffix == "inputs":
+                p.x("xdotool", "mousemove", str(inputs[-1]["x"]), str(inputs[-1]["y"]))
+            close_request(server.display, int(windows[suffix], 16))
+            try:
+                code = p.proc.wait(timeout=DEADLINE)
+            except subprocess.TimeoutExpired:
+                raise Failure("closing window %r did not end pelmo" % suffix)
+            if code != 0 or p.errors() or p.output() != expected:
+                raise Failure("closing window %r ended with %d:\n%s--- trace\n%s"
+                              % (suffix, code, p.errors(), p.output()))
+        finally:
+            p.close()
+
+
 def run_command(command):
     if not shutil.which("Xvfb"):
         print("Xvfb not found: skipped")
@@ -369,7 +439,7 @@ def main():
     if sys.argv[1] == "--run":
         return run_command(sys.argv[2:])
     pelmo, data, artifacts = sys.argv[1:4]
-    for tool in ("Xvfb", "xdotool", "xwininfo", "xwd"):
+    for tool in ("Xvfb", "xdotool", "xwininfo", "xwd", "xprop"):
         if not shutil.which(tool):
             print("%s not found: display tests skipped" % tool)
             return SKIPPED
@@ -380,7 +450,8 @@ def main():
     try:
         for name, run in (("session", lambda: session(server, pelmo, data, artifacts, work + "-session")),
                           ("verbose after file", lambda: verbose_after_file(server, pelmo, data, work)),
-                          ("external type", lambda: external_type(server, pelmo, data, work))):
+                          ("external type", lambda: external_type(server, pelmo, data, work)),
+                          ("close each window", lambda: close_each_window(server, pelmo, data, work))):
             try:
                 run()
             except Failure as e:

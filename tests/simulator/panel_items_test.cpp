@@ -194,6 +194,47 @@ TEST_F(PanelItems, SelectOneOfMany) {
   EXPECT_EQ(chosen, 0);
 }
 
+// A choice in a chain takes the common width, its buttons and label filling
+// it, once realised too; a choice wider than the others sets that width.
+TEST_F(PanelItems, SelectTakesTheChainWidth) {
+  const std::string wide(60, 'w');
+  struct Case {
+    const char* choice;
+    Dimension other;
+    Dimension aligned;  // 0: wider than 300, set by the choice
+  };
+  const Case cases[] = {{"on", 120, 300}, {"on", 340, 340}, {wide.c_str(), 120, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.other);
+    if (&c != cases) {  // a fresh panel
+      items.clear();
+      XtDestroyWidget(shell);
+      SetUp();
+    }
+    LabelItem* first = add<LabelItem>("label", form, nullptr, "x", true);
+    XtVaSetValues(first->widget, XtNwidth, c.other, nullptr);
+    SelectItem* s =
+        add<SelectItem>("EnumItem", form, first, "mode", std::vector<std::string>{"off", c.choice}, nullptr, nullptr);
+    LabelItem* last = add<LabelItem>("label", form, s, "y", true);
+    unsigned short r = last->align_width(300);
+    realize();
+    if (c.aligned)
+      EXPECT_EQ(r, c.aligned);
+    else
+      EXPECT_GT(r, 300);
+    for (FormItem* i : {static_cast<FormItem*>(first), static_cast<FormItem*>(s), static_cast<FormItem*>(last)})
+      EXPECT_EQ(width(i), r);
+    std::vector<FormItem*> inside{s->label_item.get()};
+    for (auto& b : s->buttons) inside.push_back(b.get());
+    for (FormItem* i : inside) {
+      Position x;
+      Dimension border;
+      XtVaGetValues(i->widget, XtNx, &x, XtNborderWidth, &border, nullptr);
+      EXPECT_EQ(x + width(i) + 2 * border + x, r);
+    }
+  }
+}
+
 TEST_F(PanelItems, DialogReadsNumbers) {
   struct Case {
     const char* text;

@@ -36,6 +36,9 @@ std::string run(const StepCase& c) {
 }  // namespace
 
 TEST(SimStep, Traces) {
+  std::string chain = "node chain (c, r : bool) returns (g : bool);\nlet g =";
+  for (int i = 0; i < 150; i++) chain += " current";
+  chain += " (r when c); tel\n";
   const StepCase cases[] = {
       {"counter with reset",
        "node counter (reset : bool; inc : int) returns (n : int);\n"
@@ -101,6 +104,13 @@ TEST(SimStep, Traces) {
        "#(c) returns (o, k)\n"
        "#step 1\nt  #t  0  \n#step 2\nf  #t  0  \n#step 3\nt  #f  1  \n#reset\n"
        "#step 1\nt  #t  0  \n"},
+      {"a chain of current",
+       chain.c_str(),
+       {{"f", "t"}, {"t", "t"}, {"f", "f"}, {"t", "f"}, {"reset"}, {"t", "t"}},
+       "#(c, r) returns (g)\n"
+       "#step 1\nf  t  #error Output \"g\" takes on nil\n#f  \n"
+       "#step 2\nt  t  #t  \n#step 3\nf  f  #t  \n#step 4\nt  f  #f  \n#reset\n"
+       "#step 1\nt  t  #t  \n"},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,13 +5,13 @@ means the program selvic verifies.
    verdicts_match_selvic.py TRANDEL SELVIC TACHECK
 
 The programs come from fixed seeds: memories, first-instant flags, a flow on
-the clock c with pre, -> and current, locals, at-most-one and nor, a property
-that is sometimes on the clock c, and assertions, some on c. Every produced
-file must pass the ta checker. The ta program is then explored state by state
-(inputs enumerated, locals evaluated, transitions applied) from the states
-its initial condition allows, with every Boolean memory false at first as the
-verifier takes it; the invariant must hold in every reachable state under the
-assertion exactly when selvic answers "TRUE PROPERTY".
+the clock c with pre, -> and current, nested current, locals, at-most-one and
+nor, a property that is sometimes on the clock c, and assertions, some on c.
+Every produced file must pass the ta checker. The ta program is then explored
+state by state (inputs enumerated, locals evaluated, transitions applied) from
+the states its initial condition allows, with every Boolean memory false at
+first as the verifier takes it; the invariant must hold in every reachable
+state under the assertion exactly when selvic answers "TRUE PROPERTY".
 """
 import itertools
 import os
@@ -187,7 +187,9 @@ def program(rand):
         if k == 9:
             return "nor(%s, %s)" % (sub(), sub())
         if k == 10 and not on_c:
-            return "(false or (current m))"
+            if rand.random() < 0.5:
+                return "(false or (current m))"
+            return "(current (current ((%s) when c)))" % sub()
         if k == 11 and not on_c:
             return "(pre %s)" % rand.choice(names + ["true", "false"])
         return rand.choice(names)

@@ -16,6 +16,7 @@
 #include "eclib/error.h"
 #include "eclib/net.h"
 #include "eclib/pnet.h"
+#include "tests/random_pick.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ class Simulator {
 
 class Generator {
  public:
-  explicit Generator(unsigned long seed) : state_(seed * 2654435761ul + 7) {}
+  explicit Generator(unsigned long seed) : pick(seed, 7) {}
 
   std::string program() {
     int nin = 1 + pick(3);
@@ -241,13 +242,6 @@ class Generator {
   }
 
  private:
-  int pick(int n) {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return int((state_ >> 11) % unsigned(n));
-  }
-
   std::string term(int depth) {
     if (depth == 0 || pick(3) == 0) {
       if (pick(4) == 0) return std::to_string(pick(7) - 3);
@@ -292,7 +286,7 @@ class Generator {
     return "(" + cond(depth - 1) + " " + ops[pick(4)] + " " + cond(depth - 1) + ")";
   }
 
-  unsigned long state_;
+  RandomPick pick;
   std::vector<std::string> ints_;
 };
 

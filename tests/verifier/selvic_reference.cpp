@@ -13,16 +13,28 @@
 //                                some inputs satisfying each block in turn,
 //                                under the assertions, reach a violation at
 //                                the last one; REPLAY FAILED, or SKIP
+//   selvic_reference -follow FILE.ec MAIN.ec ASSERTION.ec STEPS
+//                                composes a counter-model (its main and
+//                                assertion nodes, each in a file) with its
+//                                program: the state variables that the main
+//                                node computes feed the assertion node, whose
+//                                output must hold. Prints FOLLOWED when every
+//                                run that follows the scenario so far can go
+//                                on to step STEPS and there every input that
+//                                follows it violates the property; what
+//                                fails, or SKIP
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "eclib/error.h"
 #include "eclib/net.h"
 #include "eclib/pnet.h"
+#include "tests/random_pick.h"
 
 namespace {
 
@@ -32,15 +44,43 @@ struct Skip {};
 
 class Simulator {
  public:
-  explicit Simulator(PNetInterface* p) : p_(p) {
+  // With all_outputs, every output is simulated, not only the property.
+  explicit Simulator(PNetInterface* p, bool all_outputs = false) : p_(p) {
     property_ = p->output(0);
     if (p->type(property_) != p->bool_type()) throw Skip();
     for (int i = 0; i < p->nb_assertions(); i++) assertions_.push_back(p->assertion(i));
     std::set<Exp*> seen;
     collect(property_, seen);
     for (Exp* a : assertions_) collect(a, seen);
+    for (int k = 1; all_outputs && k < p->nb_outputs(); k++) collect(p->output(k), seen);
     if (inputs_.size() > 14) throw Skip();
   }
+
+  std::vector<bool> initial_state() const {
+    std::vector<bool> init;
+    for (Exp* m : memories_) init.push_back(m->op == INIT_n);
+    return init;
+  }
+  std::vector<std::string> input_names() const {
+    std::vector<std::string> names;
+    for (Exp* e : inputs_) names.push_back(p_->ident_name(e->ident));
+    return names;
+  }
+  // Loads a state and the inputs by name; a missing name reads false.
+  void load_named(const std::vector<bool>& state, const std::map<std::string, bool>& values) {
+    unsigned long v = 0;
+    for (size_t i = 0; i < inputs_.size(); i++) {
+      auto it = values.find(p_->ident_name(inputs_[i]->ident));
+      if (it != values.end() && it->second) v |= 1ul << i;
+    }
+    load(state, v);
+  }
+  bool output_value(int k) { return eval(p_->output(k)); }
+  std::string output_name(int k) const { return p_->ident_name(p_->output_ident(k)); }
+  int nb_outputs() const { return p_->nb_outputs(); }
+  bool assertions_ok() { return assertions_hold(); }
+  bool property_ok() { return property_holds(); }
+  std::vector<bool> next_state(const std::vector<bool>& state) { return successor(state); }
 
   // Breadth-first search, level by level, for the first depth at which a
   // violating or a non-causal state shows up.
@@ -348,11 +388,91 @@ std::string Simulator::read_file(const char* name) {
   return text;
 }
 
+// ------------------------------------------------------------ composition
+
+// The program, the counter-model's main node and its assertion node in
+// lockstep: the inputs are shared by name, the assertion node's state
+// variables in (StateVariableIN_k) are the main node's outputs
+// (StateVariableOUT_k) and its first output says whether the inputs follow
+// the scenario.
+class Composition {
+ public:
+  Composition(PNetInterface* program, PNetInterface* main, PNetInterface* assertion)
+      : program_(program), main_(main, true), assertion_(assertion) {
+    std::set<std::string> names;
+    for (Simulator* s : {&program_, &main_, &assertion_})
+      for (const std::string& name : s->input_names())
+        if (bound_output(name) < 0) names.insert(name);
+    inputs_.assign(names.begin(), names.end());
+    if (inputs_.size() > 14) throw Skip();
+  }
+
+  std::string follow(int steps) {
+    std::vector<State> level{{program_.initial_state(), main_.initial_state(), assertion_.initial_state()}};
+    for (int depth = 0; depth < steps; depth++) {
+      std::set<State> next_level;
+      for (const State& state : level) {
+        bool followed = false;
+        for (unsigned long v = 0; v < (1ul << inputs_.size()); v++) {
+          if (!load(state, v)) continue;
+          followed = true;
+          if (depth + 1 == steps) {
+            if (program_.property_ok()) return "NOT VIOLATED at step " + std::to_string(steps);
+            continue;
+          }
+          next_level.insert({program_.next_state(state.program), main_.next_state(state.main),
+                             assertion_.next_state(state.assertion)});
+        }
+        if (!followed) return "STOPS at step " + std::to_string(depth + 1);
+      }
+      level.assign(next_level.begin(), next_level.end());
+    }
+    return "FOLLOWED";
+  }
+
+ private:
+  struct State {
+    std::vector<bool> program, main, assertion;
+    bool operator<(const State& o) const {
+      return std::tie(program, main, assertion) < std::tie(o.program, o.main, o.assertion);
+    }
+  };
+
+  // The main node's output that an input of the assertion node stands for, or -1.
+  int bound_output(const std::string& input) const {
+    const std::string in = "StateVariableIN", out = "StateVariableOUT";
+    if (input.rfind(in, 0) != 0) return -1;
+    const std::string name = out + input.substr(in.size());
+    for (int k = 0; k < main_.nb_outputs(); k++)
+      if (main_.output_name(k) == name) return k;
+    throw Skip();
+  }
+
+  // Loads the valuation v of the inputs; whether it follows the scenario
+  // under the program's assertions.
+  bool load(const State& state, unsigned long v) {
+    std::map<std::string, bool> values;
+    for (size_t i = 0; i < inputs_.size(); i++) values[inputs_[i]] = (v >> i) & 1ul;
+    program_.load_named(state.program, values);
+    if (!program_.assertions_ok()) return false;
+    main_.load_named(state.main, values);
+    for (const std::string& name : assertion_.input_names()) {
+      int k = bound_output(name);
+      if (k >= 0) values[name] = main_.output_value(k);
+    }
+    assertion_.load_named(state.assertion, values);
+    return assertion_.output_value(0);
+  }
+
+  Simulator program_, main_, assertion_;
+  std::vector<std::string> inputs_;
+};
+
 // -------------------------------------------------------------- generator
 
 class Generator {
  public:
-  explicit Generator(unsigned long seed) : state_(seed * 2654435761ul + 1) {}
+  explicit Generator(unsigned long seed) : pick(seed, 1) {}
 
   std::string program() {
     int nin = 1 + pick(3), nloc = 1 + pick(4);
@@ -392,13 +512,6 @@ class Generator {
   }
 
  private:
-  int pick(int n) {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return int((state_ >> 11) % unsigned(n));
-  }
-
   std::string atom() {
     int k = pick(int(vars_.size()) + 2);
     if (k == int(vars_.size())) return pick(4) ? "pre " + vars_[pick(int(vars_.size()))] : "true";
@@ -425,7 +538,7 @@ class Generator {
     }
   }
 
-  unsigned long state_;
+  RandomPick pick;
   std::vector<std::string> vars_;
 };
 
@@ -448,9 +561,22 @@ int main(int argc, char** argv) {
       return 0;
     });
   }
+  if (argc == 6 && std::string(argv[1]) == "-follow") {
+    return run_program([&] {
+      PNetInterface program(argv[2]), main(argv[3]), assertion(argv[4]);
+      try {
+        Composition composition(&program, &main, &assertion);
+        std::printf("%s\n", composition.follow(std::atoi(argv[5])).c_str());
+      } catch (Skip&) {
+        std::printf("SKIP\n");
+      }
+      return 0;
+    });
+  }
   const bool sinks = argc == 3 && std::string(argv[1]) == "-sinks";
   if (argc != 2 && !sinks) {
-    std::fprintf(stderr, "usage: selvic_reference [-sinks] FILE.ec | -gen SEED | -replay FILE.ec DIAGNOSIS\n");
+    std::fprintf(stderr, "usage: selvic_reference [-sinks] FILE.ec | -gen SEED | -replay FILE.ec DIAGNOSIS |\n"
+                 "       -follow FILE.ec MAIN.ec ASSERTION.ec STEPS\n");
     return 2;
   }
   return run_program([&] {

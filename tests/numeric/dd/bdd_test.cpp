@@ -121,9 +121,14 @@ TEST_F(BddLayer, CubesAndLiteralLists) {
   EXPECT_TRUE(Dd::is_equal(n.delse, Bdd::nithvar(7)));
 }
 
-TEST_F(BddLayer, InspectingAnAddLeafEndsTheProcess) {
-  EXPECT_EXIT(Bdd::bddinspect(Idd::cst(4)), ::testing::ExitedWithCode(255),
-              "bdd: _vorn_bdd_bddinspect called on an ADD\n");
+TEST_F(BddLayer, InspectingAnAddLeafStops) {
+  try {
+    Bdd::bddinspect(Idd::cst(4));
+    ADD_FAILURE() << "no stop";
+  } catch (const LibraryExit& e) {
+    EXPECT_EQ(e.status(), 255);
+    EXPECT_EQ(e.message(), "bdd: _vorn_bdd_bddinspect called on an ADD\n");
+  }
 }
 
 TEST_F(BddLayer, CubeWalkOrder) {

@@ -1,4 +1,7 @@
 // Boolean image, pre-image and reachability.
+#include <algorithm>
+#include <random>
+
 #include "engine_fixture.h"
 
 using namespace engine_test;
@@ -71,6 +74,64 @@ TEST(BooleanAnalysis, Reachability) {
             "analyse booleenne arriere: 1234 ");
   EXPECT_TRUE(Bdd::is_true(back));
   EXPECT_TRUE(Dd::is_equal(BAnalyse::bpre_states(cond(program, "s1"), cond(program, "s2")), cond(program, "s1")));
+}
+
+// The pre-image by splitting on each state variable in turn, both halves
+// recursed on with the remaining functions constrained by the split.
+Bdd::t precondition_by_splits(const Bdd::t& f, const BAnalyse::Pairs& l) {
+  const auto& [x, g] = l.front();
+  if (l.size() == 1) return Bdd::compose(x, g, f);
+  auto constrained = [&](const Bdd::t& c) {
+    BAnalyse::Pairs r;
+    for (std::size_t i = 1; i < l.size(); ++i) r.emplace_back(l[i].first, Bdd::constrain(l[i].second, c));
+    return r;
+  };
+  const auto [f1, f0] = Dd::cofactors(x, f);
+  Bdd::t a = Bdd::dfalse(), b = Bdd::dfalse();
+  if (!Bdd::is_false(f1) && !Bdd::is_false(g)) a = Bdd::dand(g, precondition_by_splits(f1, constrained(g)));
+  if (!Bdd::is_false(f0) && !Bdd::is_true(g))
+    b = Bdd::dand(Bdd::dnot(g), precondition_by_splits(f0, constrained(Bdd::dnot(g))));
+  return Bdd::dor(a, b);
+}
+
+TEST(BooleanAnalysis, PreImageMatchesSplitsAndEvaluation) {
+  // Four state variables and two inputs; random next-state functions (some
+  // constant, so that both halves get skipped) and random targets.
+  constexpr int kStates = 4, kVars = 6;
+  std::mt19937 random(30);
+  std::function<Bdd::t(int)> formula = [&](int depth) -> Bdd::t {
+    const int pick = static_cast<int>(random() % 8);
+    if (depth == 0 || pick == 0) {
+      if (pick == 0) return random() % 2 ? Bdd::dtrue() : Bdd::dfalse();
+      const int v = static_cast<int>(random() % kVars);
+      return random() % 2 ? Bdd::ithvar(v) : Bdd::nithvar(v);
+    }
+    const Bdd::t a = formula(depth - 1), b = formula(depth - 1);
+    if (pick < 4) return Bdd::dand(a, b);
+    if (pick < 7) return Bdd::dor(a, b);
+    return Bdd::dnot(Bdd::eq(a, b));
+  };
+  auto value = [](const Bdd::t& f, unsigned point) {
+    Bdd::t cube = Bdd::dtrue();
+    for (int v = 0; v < kVars; ++v) cube = Bdd::dand(cube, point >> v & 1 ? Bdd::ithvar(v) : Bdd::nithvar(v));
+    return Bdd::is_true(Dd::cofactor(f, cube));
+  };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<int> states = {0, 1, 2, 3};
+    std::shuffle(states.begin(), states.end(), random);
+    BAnalyse::Pairs l;
+    const int length = 1 + static_cast<int>(random() % kStates);
+    for (int i = 0; i < length; ++i) l.emplace_back(states[static_cast<std::size_t>(i)], formula(3));
+    const Bdd::t f = formula(4);
+    const Bdd::t pre = BAnalyse::precondition(f, l);
+    ASSERT_TRUE(Dd::is_equal(pre, precondition_by_splits(f, l)));
+    for (unsigned point = 0; point < 1u << kVars; ++point) {
+      unsigned next = point;
+      for (const auto& [x, g] : l) next = (next & ~(1u << x)) | static_cast<unsigned>(value(g, point)) << x;
+      ASSERT_EQ(value(pre, point), value(f, next)) << point;
+    }
+  }
 }
 
 TEST(BooleanAnalysis, Failures) {

@@ -41,7 +41,7 @@ TEST(OperationGraph, BuildAndBuffer) {
       {"state a, b : bool; transition a' = b; b' = a;", "a[b ] b[a ] ", "a<-Ta[] Ta[a b ] b[a ] ", 0},
       {"state x : int; transition x' = x + 1;", "x[] ", "x[] ", 0},
       {"state x, y : int; transition x' = x; y' = x + y;", "y[] ", "y[] ", 0},
-      {"state x : int; transition x' = x / 2;", "x[] ", "x[] ", 0},
+      {"state x : real; transition x' = x / 2;", "x[] ", "x[] ", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -70,7 +70,7 @@ TEST(OperationGraph, RestrictionAndActions) {
   EXPECT_EQ(a.k, Seq::kState);
 
   // Halving is no identity, whatever the care set.
-  compile("state b : bool; x : int; transition b' = b; x' = if b then x / 2 else x;");
+  compile("state b : bool; x : real; transition b' = b; x' = if b then x / 2 else x;");
   const S::OpGraph half = S::build_graph(Semantique::cells.transition.assigns);
   EXPECT_EQ(graph_text(S::dep_restrict(half, Bdd::ithvar(300))), "x[] ");
   EXPECT_EQ(graph_text(S::dep_restrict(half, Bdd::nithvar(300))), "");

@@ -200,27 +200,34 @@ TEST(TaParser, LexicalErrorPassesThrough) {
   EXPECT_THROW(parse_program(lexer), LexicalError);
 }
 
-// Nesting is bounded: the deepest accepted tree parses, one more level is a
-// failure naming the line, never a stack overflow.
+// Nesting is bounded by what the stack allows: the deepest accepted tree
+// parses, one more level is a failure naming the line, never a stack overflow.
+// A left-nested chain of sums is no nesting: the walks loop along it.
 TEST(TaParser, NestingLimit) {
+  const int limit = max_depth();
+  ASSERT_LE(limit, kMaxDepth);
   auto nested = [](int n) {
     std::string s = "transition x' = 0;\ninitial true;\ninvariant ";
     for (int i = 0; i < n; ++i) s += "not ";
     return s + "a;\n";
   };
-  Lexer ok(nested(kMaxDepth - 1));
-  EXPECT_EQ(parse_program(ok).invariant->depth, kMaxDepth);
-  Lexer deep(nested(kMaxDepth));
+  Lexer ok(nested(limit - 1));
+  EXPECT_EQ(parse_program(ok).invariant->depth, limit);
+  Lexer deep(nested(limit));
   try {
     parse_program(deep);
     FAIL() << "accepted";
   } catch (const numeric::Failure& e) {
-    EXPECT_EQ(e.text(), "Parser.program: expression nested deeper than 10000 levels at line 3");
+    EXPECT_EQ(e.text(), "Parser.program: expression nested deeper than " + std::to_string(limit) + " levels at line 3");
   }
   std::string chain = "transition x' = 0; initial true; invariant a";
-  for (int i = 0; i < 3 * kMaxDepth; ++i) chain += " or a";
+  for (int i = 0; i < 3 * limit; ++i) chain += " or a";
   Lexer wide(chain + ";");
   EXPECT_THROW(parse_program(wide), numeric::Failure);
+  std::string sum = "transition x' = x";
+  for (int i = 0; i < 3 * limit; ++i) sum += i % 2 ? " + x" : " - (x + 1)";
+  Lexer flat(sum + "; initial true; invariant a;");
+  EXPECT_EQ(parse_program(flat).transitions[0].second->depth, 3);
 }
 
 }  // namespace

@@ -146,14 +146,16 @@ TEST_F(PolyCherni, LimitsEndTheProcess) {
     cube.push_back(lo);
     cube.push_back(hi);
   }
-  EXPECT_EXIT(minimize(Direction::con_to_ray, cube), ::testing::ExitedWithCode(1),
-              "^\\? chernikova: out of table space\n$");
+  const Stop table_space{1, "? chernikova: out of table space\n"};
+  EXPECT_EQ(stop_of([&] { minimize(Direction::con_to_ray, cube); }), table_space);
   init(false, 10, 20);
-  EXPECT_EXIT(minimize(Direction::con_to_ray, cube), ::testing::ExitedWithCode(1),
-              "^\\? chernikova: out of table space\n$");
+  EXPECT_EQ(stop_of([&] { minimize(Direction::con_to_ray, cube); }), table_space);
   // More columns than the library allows.
   init(false, 5000, 5);
-  EXPECT_EXIT(minimize(Direction::con_to_ray, cube), ::testing::ExitedWithCode(255), "^poly: cannot create polyhedron");
+  EXPECT_EQ(stop_of([&] { minimize(Direction::con_to_ray, cube); }),
+            (Stop{255,
+                  "poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
+                  "veltra_maxcolumns-veltra_dec\n"}));
 
   // Incremental: the rows held and added must stay below the row limit.
   init(false, 6, 20);
@@ -164,9 +166,11 @@ TEST_F(PolyCherni, LimitsEndTheProcess) {
   std::unique_ptr<matrix_t> A2, B2;
   std::unique_ptr<satmat_t> s2;
   int c1 = 0, c2 = 0;
-  EXPECT_EXIT(
-      cherni_add_and_minimize(Direction::con_to_ray, *o.A, *o.B, *satC, o.countB, more.rep(), A2, B2, s2, c1, c2),
-      ::testing::ExitedWithCode(254), "^too much constraints in cherni_add_and_minimize\n$");
+  EXPECT_EQ(stop_of([&] {
+              cherni_add_and_minimize(Direction::con_to_ray, *o.A, *o.B, *satC, o.countB, more.rep(), A2, B2, s2, c1,
+                                      c2);
+            }),
+            (Stop{254, "too much constraints in cherni_add_and_minimize\n"}));
 }
 
 TEST_F(PolyCherni, WorkMatricesGrowAndAreReused) {
@@ -198,16 +202,27 @@ TEST_F(PolyCherni, WorkMatricesGrowAndAreReused) {
   }
 }
 
-TEST_F(PolyCherni, InvalidFrameSystemsAbort) {
+TEST_F(PolyCherni, InvalidFrameSystemsAreInternalFailures) {
   // Rays without a vertex are no polyhedron.
-  EXPECT_EXIT(minimize(Direction::ray_to_con, {{1, 0, 1}, {1, 0, -1}}), ::testing::KilledBySignal(SIGABRT),
-              "cherni: cherni_minimize ray_to_con: matrix of rays was not valid\n");
+  EXPECT_EQ(internal_failure_of([] {
+              minimize(Direction::ray_to_con, {{1, 0, 1}, {1, 0, -1}});
+            }),
+            "cherni: cherni_minimize ray_to_con: matrix of rays was not valid");
+  // In strict mode, points whose epsilon cannot shrink to 0 (here the single point
+  // x = 0 with epsilon 1) are refused as well.
+  init(true);
+  EXPECT_EQ(internal_failure_of([] {
+              minimize(Direction::ray_to_con, {{1, 1, 1, 0}});
+            }),
+            "cherni: cherni_minimize ray_to_con: matrix of rays was not valid");
+  init(false);
   Out o = minimize(Direction::con_to_ray, {{1, 1, 0}});
   std::unique_ptr<satmat_t> satB;
   std::unique_ptr<matrix_t> outA, outB;
   std::unique_ptr<satmat_t> outSat;
-  EXPECT_EXIT(cherni_add_dimensions(o.A.get(), o.B.get(), satB, o.sat.get(), 0, outA, outB, outSat),
-              ::testing::KilledBySignal(SIGABRT), "cherni_add_dimensions : inconsistent dimension = 0\n");
+  EXPECT_EQ(internal_failure_of(
+                [&] { cherni_add_dimensions(o.A.get(), o.B.get(), satB, o.sat.get(), 0, outA, outB, outSat); }),
+            "cherni_add_dimensions : inconsistent dimension = 0");
 }
 
 }  // namespace

@@ -142,19 +142,25 @@ TEST_F(Combine, BaseChoiceKeepsEveryArgumentValid) {
 
 TEST_F(Combine, Failures) {
   Poly a = Poly::universe(1), b = Poly::universe(2);
-  EXPECT_EXIT(Poly::intersection(a, b), ::testing::ExitedWithCode(255),
-              "Incompatible dimensions in intersection function");
-  EXPECT_EXIT(Poly::convex_hull(a, b), ::testing::ExitedWithCode(255),
-              "Incompatible dimensions in convex_hull function");
-  EXPECT_EXIT(Poly::add_constraints(a, mat({{1, 0, 1, 1}})), ::testing::ExitedWithCode(255),
-              "^poly: incompatible dimensions of polyhedron and constraints in add_constraints\n$");
-  EXPECT_EXIT(Poly::add_frames(a, mat({{1, 0, 1, 1}})), ::testing::ExitedWithCode(255),
-              "^poly: incompatible dimensions of polyhedron and frames in add_frames\n$");
+  EXPECT_EQ(stop_of([&] { Poly::intersection(a, b); }).message,
+            "poly: Incompatible dimensions in intersection function\n");
+  EXPECT_EQ(stop_of([&] { Poly::convex_hull(a, b); }).message,
+            "poly: Incompatible dimensions in convex_hull function\n");
+  EXPECT_EQ(stop_of([&] {
+              Poly::add_constraints(a, mat({{1, 0, 1, 1}}));
+            }),
+            (Stop{255, "poly: incompatible dimensions of polyhedron and constraints in add_constraints\n"}));
+  EXPECT_EQ(stop_of([&] {
+              Poly::add_frames(a, mat({{1, 0, 1, 1}}));
+            }),
+            (Stop{255, "poly: incompatible dimensions of polyhedron and frames in add_frames\n"}));
   // Too many rows for an incremental conversion.
   init(false, 6, 20);
   Poly tri = of({{1, 1, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1}, {1, 4, -1, -1}});
-  EXPECT_EXIT(Poly::add_constraints(tri, mat({{1, 3, -1, 0}, {1, 3, 0, -1}})), ::testing::ExitedWithCode(254),
-              "^too much constraints in cherni_add_and_minimize\n$");
+  EXPECT_EQ(stop_of([&] {
+              Poly::add_constraints(tri, mat({{1, 3, -1, 0}, {1, 3, 0, -1}}));
+            }),
+            (Stop{254, "too much constraints in cherni_add_and_minimize\n"}));
 }
 
 }  // namespace

@@ -40,10 +40,10 @@ TEST_F(Compare, InclusionAndEquality) {
     EXPECT_EQ(Poly::is_included_in(c.a, c.b), c.included);
     EXPECT_EQ(Poly::is_equal(c.a, c.b), c.equal);
   }
-  EXPECT_EXIT(Poly::is_included_in(u, Poly::universe(2)), ::testing::ExitedWithCode(255),
-              "Incompatible dimensions in is_included_in function");
-  EXPECT_EXIT(Poly::is_equal(u, Poly::universe(2)), ::testing::ExitedWithCode(255),
-              "Incompatible dimensions in is_equal function");
+  EXPECT_EQ(stop_of([&] { Poly::is_included_in(u, Poly::universe(2)); }).message,
+            "poly: Incompatible dimensions in is_included_in function\n");
+  EXPECT_EQ(stop_of([&] { Poly::is_equal(u, Poly::universe(2)); }).message,
+            "poly: Incompatible dimensions in is_equal function\n");
 }
 
 TEST_F(Compare, InclusionConvertsEachSideOnce) {

@@ -1,11 +1,13 @@
 #pragma once
 // Small fixtures shared by the polyhedra tests.
+#include "numeric/base/failure.h"
 #include "numeric/polyhedra/poly_rep.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,40 @@ std::string printed(F&& print) {
   std::string s(buf, len);
   std::free(buf);
   return s;
+}
+
+// How a call stops the library: its exit status and message ({-1, ""} when it
+// returns), with the raw prints that go to standard output.
+struct Stop {
+  int status = -1;
+  std::string message;
+  std::string output;
+  Stop() = default;
+  Stop(int s, std::string m, std::string o = {}) : status(s), message(std::move(m)), output(std::move(o)) {}
+  bool operator==(const Stop&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Stop& s) {
+  return os << "{" << s.status << ", \"" << s.message << "\", \"" << s.output << "\"}";
+}
+template <class F>
+Stop stop_of(F&& f) {
+  try {
+    f();
+  } catch (const numeric::LibraryExit& e) {
+    return {e.status(), e.message(), e.output()};
+  }
+  return {};
+}
+
+// The text of the internal failure a call ends in ("" when it returns).
+template <class F>
+std::string internal_failure_of(F&& f) {
+  try {
+    f();
+  } catch (const numeric::Failure& e) {
+    return e.text();
+  }
+  return "";
 }
 
 // Set bits of a saturation row, as indices.

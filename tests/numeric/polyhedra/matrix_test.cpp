@@ -71,16 +71,16 @@ TEST_F(PolyMatrix, InPlaceMergeCountsDistinctRows) {
   EXPECT_EQ(row_of(m1->p[4], 3), (std::vector<long>{1, 0, 1}));
 }
 
-TEST_F(PolyMatrix, MergesOfMismatchedMatricesEndTheProcess) {
+TEST_F(PolyMatrix, MergesOfMismatchedMatricesStop) {
   Matrix a = mat({{1, 0, 1}});
   Matrix b = mat({{1, 0, 1, 0}});
-  EXPECT_EXIT(Matrix::merge(a, b), ::testing::ExitedWithCode(2),
-              "^matrix_merge_sort called with incompatible dimensions !\n$");
-  EXPECT_EXIT(matrix_add_rows_sort(a.rep(), b.rep()), ::testing::ExitedWithCode(2),
-              "^matrix_add_rows_sort called with incompatible dimensions !\n$");
   Matrix c = mat({{1, 1, 1}});
-  EXPECT_EXIT(matrix_add_rows_sort(a.rep(), c.rep()), ::testing::ExitedWithCode(2),
-              "^matrix_add_rows_sort called with a too small matrix$");
+  EXPECT_EQ(stop_of([&] { Matrix::merge(a, b); }),
+            (Stop{2, "matrix_merge_sort called with incompatible dimensions !\n"}));
+  EXPECT_EQ(stop_of([&] { matrix_add_rows_sort(a.rep(), b.rep()); }),
+            (Stop{2, "matrix_add_rows_sort called with incompatible dimensions !\n"}));
+  EXPECT_EQ(stop_of([&] { matrix_add_rows_sort(a.rep(), c.rep()); }),
+            (Stop{2, "matrix_add_rows_sort called with a too small matrix"}));
 }
 
 TEST_F(PolyMatrix, CompareAndHashIgnoreRowOrderWithoutReordering) {

@@ -55,14 +55,14 @@ TEST_F(PolyValue, UniverseHoldsBothMinimalSystems) {
 TEST_F(PolyValue, UniverseDimensionLimits) {
   init(false, 5000, 7);
   EXPECT_EQ(Poly::universe(5).nbframes(), 6);
-  const char* creation =
-      "^poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
-      "veltra_maxcolumns-veltra_dec\n$";
-  EXPECT_EXIT(Poly::universe(6), ::testing::ExitedWithCode(255), creation);
-  EXPECT_EXIT(Poly::universe(-1), ::testing::ExitedWithCode(255), creation);
-  EXPECT_EXIT(Poly::of_constraints(mat({{1, 1, 0, 0, 0, 0, 0, 0}})), ::testing::ExitedWithCode(255), creation);
-  EXPECT_EXIT(Poly::of_constraints(mat({{1}})), ::testing::ExitedWithCode(255), creation);
-  EXPECT_EXIT(Poly::of_constraints(Matrix::make(0, 0)), ::testing::ExitedWithCode(255), creation);
+  const Stop creation{255,
+                      "poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
+                      "veltra_maxcolumns-veltra_dec\n"};
+  EXPECT_EQ(stop_of([] { Poly::universe(6); }), creation);
+  EXPECT_EQ(stop_of([] { Poly::universe(-1); }), creation);
+  EXPECT_EQ(stop_of([] { Poly::of_constraints(mat({{1, 1, 0, 0, 0, 0, 0, 0}})); }), creation);
+  EXPECT_EQ(stop_of([] { Poly::of_constraints(mat({{1}})); }), creation);
+  EXPECT_EQ(stop_of([] { Poly::of_constraints(Matrix::make(0, 0)); }), creation);
 }
 
 TEST_F(PolyValue, EmptyHoldsNothing) {
@@ -183,8 +183,14 @@ TEST_F(PolyValue, RawPrinterAndDimensionCheck) {
             "satF: 1 1\n0100,0000 0000,0000 \n");
 
   poly_check_dimensions(u, c, "intersection");  // same dimension: nothing happens
-  EXPECT_EXIT(poly_check_dimensions(u, Poly::empty(2), "intersection"), ::testing::ExitedWithCode(255),
-              "^poly: Incompatible dimensions in intersection function\n$");
+  // The raw prints of both arguments follow the message.
+  EXPECT_EQ(stop_of([&] { poly_check_dimensions(c, Poly::empty(2), "intersection"); }),
+            (Stop{255, "poly: Incompatible dimensions in intersection function\n",
+                  "polyhedron of dim 1\n"
+                  "Constraints: 1 3\n  1   1   0 \n"
+                  "Frames: 2 3\n  0   0   1 \n  1   1   0 \n"
+                  "satF: 1 1\n0100,0000 0000,0000 \n"
+                  "empty polyhedron\n"}));
 }
 
 }  // namespace

@@ -300,6 +300,85 @@ class Differential {
   std::mt19937 rng_;
 };
 
+// The closed half-space of a row's variables and constant (its epsilon dropped).
+P::Constraint closed_half_space(const Coeff* q, int n) { return linear(q, veltra_dec, n + veltra_dec, n) >= 0; }
+
+// In strict mode a candidate of the limited widening that turns a strict
+// constraint around (a positive epsilon coefficient) stands for its closure. The
+// widening of p by q (p inside q) with the candidates m, then its meet with r, time
+// elapsing from there along variable k (direction sign) and the join with r again,
+// all against PPL.
+void check_widening_and_after(const Poly& p, const Poly& q, const Matrix& m, const Poly& r, int k, long sign,
+                              const std::string& label) {
+  const int n = p.dim(), d = veltra_dec;
+  const P::NNC_Polyhedron tq = to_ppl(q), tr = to_ppl(r);
+  Poly w = Poly::limited_widening(p, q, m);
+  P::NNC_Polyhedron expected = to_ppl(Poly::widening(p, q));
+  for (int i = 0; i < m.nbrows(); ++i)
+    if (tq.relation_with(closed_half_space(m.rep().p[i], n)).implies(P::Poly_Con_Relation::is_included()))
+      expected.add_constraint(closed_half_space(m.rep().p[i], n));
+  EXPECT_TRUE(same(w, expected)) << "limited_widening, " << label;
+
+  Poly met = Poly::intersection(w, r);
+  expected.intersection_assign(tr);
+  EXPECT_TRUE(same(met, expected)) << "intersection, " << label;
+  if (expected.is_empty()) return;
+  std::vector<long> ray(n + d, 0);
+  ray[0] = 1;
+  ray[d + k] = sign;
+  Poly elapsed = Poly::add_frames(met, mat({ray}));
+  expected.add_generator(P::ray(sign * P::Variable(k)));
+  EXPECT_TRUE(same(elapsed, expected)) << "add_frames, " << label;
+  Poly joined = Poly::convex_hull(elapsed, r);
+  expected.poly_hull_assign(tr);
+  EXPECT_TRUE(same(joined, expected)) << "convex_hull, " << label;
+}
+
+TEST(PolyhedraAgainstPPL, StrictLimitedWideningByTurnedConstraints) {
+  init(true);
+  // Over x (columns kind, constant, epsilon, x): 0 <= x <= 1 widened by 0 <= x <= 2
+  // with the candidate x > 5 turned around (5 - x + eps >= 0), met with x >= 6 (no
+  // point once the candidate is closed; the point 6 with epsilon 1 only, else) and
+  // with x >= 5 and x = 5.
+  const Rows strict_box = {{1, 0, 1, 0}, {1, 1, -1, 0}};
+  auto box = [&](Rows rows) {
+    rows.insert(rows.end(), strict_box.begin(), strict_box.end());
+    return Poly::of_constraints(mat(rows));
+  };
+  const Poly unit = box({{1, 0, 0, 1}, {1, 1, 0, -1}}), two = box({{1, 0, 0, 1}, {1, 2, 0, -1}});
+  const Matrix turned = mat({{1, 5, 1, -1}, {1, -5, 0, 1}});
+  check_widening_and_after(unit, two, turned.copy(), box({{1, -6, 0, 1}}), 0, 1, "x >= 6");
+  check_widening_and_after(unit, two, turned.copy(), box({{1, -5, 0, 1}}), 0, -1, "x >= 5");
+  check_widening_and_after(unit, two, turned.copy(), box({{0, -5, 0, 1}}), 0, 1, "x = 5");
+
+  // Random constraints and their complements, turned around.
+  Differential diff(true, 777u);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int n = 1 + trial % 3, d = veltra_dec;
+    auto p1 = diff.make(n).first, p2 = diff.make(n).first, r = diff.make(n).first;
+    Rows cand;
+    for (int i = 0; i < 3; ++i) {
+      RandomRow c = diff.row(n);
+      std::vector<long> pos(n + d, 0), neg(n + d, 0);
+      pos[0] = neg[0] = 1;
+      pos[1] = -c.b;
+      pos[2] = c.strict ? 1 : 0;
+      neg[1] = c.b;
+      neg[2] = c.strict ? 0 : 1;
+      for (int j = 0; j < n; ++j) {
+        pos[d + j] = -c.a[j];
+        neg[d + j] = c.a[j];
+      }
+      cand.push_back(pos);
+      cand.push_back(neg);
+    }
+    const int k = static_cast<int>(diff.pick(0, n - 1));
+    const long sign = diff.pick(0, 1) ? 1 : -1;
+    check_widening_and_after(p1, Poly::convex_hull(p1, p2), mat(cand), r, k, sign, "trial " + std::to_string(trial));
+  }
+  init(false);
+}
+
 TEST(PolyhedraAgainstPPL, RandomSequences) {
   for (bool strict : {false, true}) {
     init(strict);

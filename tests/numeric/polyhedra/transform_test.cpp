@@ -110,12 +110,13 @@ TEST_F(Transform, InvertibleTransformsKeepTheSaturation) {
 
 TEST_F(Transform, BadVariablesAndExpressions) {
   Poly u = Poly::universe(1);
-  EXPECT_EXIT(Poly::assign_variable(u, 1, vec({1, 0, 1})), ::testing::ExitedWithCode(255),
-              "^poly: inconsistent assignment in poly_assign_variable\n$");
-  EXPECT_EXIT(Poly::assign_variable(u, 3, vec({1, 0, 1})), ::testing::ExitedWithCode(255),
-              "^poly: inconsistent assignment in poly_assign_variable\n$");
-  EXPECT_EXIT(Poly::substitute_variable(u, 1, vec({1, 0, 1})), ::testing::ExitedWithCode(255),
-              "^poly: inconsistent substitution in poly_substitute_variable\n$");
+  const Stop assignment{255, "poly: inconsistent assignment in poly_assign_variable\n"};
+  EXPECT_EQ(stop_of([&] { Poly::assign_variable(u, 1, vec({1, 0, 1})); }), assignment);
+  EXPECT_EQ(stop_of([&] { Poly::assign_variable(u, 3, vec({1, 0, 1})); }), assignment);
+  EXPECT_EQ(stop_of([&] {
+              Poly::substitute_variable(u, 1, vec({1, 0, 1}));
+            }),
+            (Stop{255, "poly: inconsistent substitution in poly_substitute_variable\n"}));
   EXPECT_EQ(invalid_text([&] {
               Poly::assign_variable(u, 2, vec({0, 1, 1}));
             }),
@@ -137,8 +138,10 @@ TEST_F(Transform, BadVariablesAndExpressions) {
   Poly::assign_variable(u, 2, e);
   EXPECT_EQ(vals(e), (std::vector<long>{-1, 0, -2}));
   init(true);
-  EXPECT_EXIT(Poly::assign_variable(Poly::universe(1), 2, vec({1, 0, 0, 1})), ::testing::ExitedWithCode(255),
-              "^poly: inconsistent assignment in poly_assign_variable\n$");
+  EXPECT_EQ(stop_of([] {
+              Poly::assign_variable(Poly::universe(1), 2, vec({1, 0, 0, 1}));
+            }),
+            (Stop{255, "poly: inconsistent assignment in poly_assign_variable\n"}));
 }
 
 TEST_F(Transform, DimensionChanges) {
@@ -178,17 +181,21 @@ TEST_F(Transform, DimensionChanges) {
   EXPECT_TRUE(x.is_universe());
   EXPECT_TRUE(Poly::remove_dims(of({{1, 1, 0, 0}, {1, -1, 1, 0}, {1, 0, -1, 0}}), 1).is_empty());
 
-  EXPECT_EXIT(Poly::remove_dims(diag, 2), ::testing::ExitedWithCode(255),
-              "^poly: poly_remove_dimensions : inconsistent dimension\n$");
-  EXPECT_EXIT(Poly::remove_dims(diag, 0), ::testing::ExitedWithCode(255), "inconsistent dimension");
-  EXPECT_DEATH(Poly::add_dims_and_embed(unit, 0), "^cherni_add_dimensions : inconsistent dimension = 0\n");
-  EXPECT_DEATH(Poly::add_dims_and_project(unit, -1), "^cherni_add_dimensions : inconsistent dimension = -1\n");
+  const Stop removal{255, "poly: poly_remove_dimensions : inconsistent dimension\n"};
+  EXPECT_EQ(stop_of([&] { Poly::remove_dims(diag, 2); }), removal);
+  EXPECT_EQ(stop_of([&] { Poly::remove_dims(diag, 0); }), removal);
+  EXPECT_EQ(internal_failure_of([&] { Poly::add_dims_and_embed(unit, 0); }),
+            "cherni_add_dimensions : inconsistent dimension = 0");
+  EXPECT_EQ(internal_failure_of([&] { Poly::add_dims_and_project(unit, -1); }),
+            "cherni_add_dimensions : inconsistent dimension = -1");
   // The column limit: 20 columns, 2 special, so 18 variables at most.
-  const char* creation = "^poly: cannot create polyhedron with null, negative dimension";
+  const Stop creation{255,
+                      "poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
+                      "veltra_maxcolumns-veltra_dec\n"};
   EXPECT_EQ(Poly::add_dims_and_embed(unit, 17).dim(), 18);
-  EXPECT_EXIT(Poly::add_dims_and_embed(unit, 18), ::testing::ExitedWithCode(255), creation);
-  EXPECT_EXIT(Poly::add_dims_and_project(unit, 18), ::testing::ExitedWithCode(255), creation);
-  EXPECT_EXIT(Poly::add_dims_and_embed(Poly::empty(1), 18), ::testing::ExitedWithCode(255), creation);
+  EXPECT_EQ(stop_of([&] { Poly::add_dims_and_embed(unit, 18); }), creation);
+  EXPECT_EQ(stop_of([&] { Poly::add_dims_and_project(unit, 18); }), creation);
+  EXPECT_EQ(stop_of([] { Poly::add_dims_and_embed(Poly::empty(1), 18); }), creation);
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ TEST_F(Widening, Examples) {
   Poly lkept = Poly::limited_widening(unit, of({{1, 1, 0}, {1, -1, 1}, {1, 0, -1}}), cand);
   EXPECT_TRUE(Poly::is_equal(lkept, unit));
 
-  EXPECT_EXIT(Poly::widening(unit, Poly::universe(2)), ::testing::ExitedWithCode(255),
-              "Incompatible dimensions in widening function");
+  EXPECT_EQ(stop_of([&] { Poly::widening(unit, Poly::universe(2)); }).message,
+            "poly: Incompatible dimensions in widening function\n");
 }
 
 TEST_F(Widening, LimitedWidening) {

@@ -1,0 +1,390 @@
+// A brute-force reference for tarvo on ta programs over Booleans and integers,
+// and a generator of such programs with integer "/".
+//
+//   ta_reference -gen SEED   writes a random program on standard output
+//   ta_reference FILE.ta     explores the states reachable from the initial
+//                            ones with integers in a bounded range, under two
+//                            readings of "/": exact rationals and division
+//                            truncated toward zero. Prints one line per
+//                            reading, "rational FALSE" when a reachable state
+//                            and input satisfy the assertion but not the
+//                            invariant, "rational NONE" when none was found;
+//                            likewise "truncated ...". SKIP for programs with
+//                            reals, clocks or a continuous section.
+//
+// Comparisons are exact (">" is strict): over integers this is what tarvo
+// reads with or without "-strict". A state variable without a transition keeps
+// its value. Initial integer values range over -3..3, integer inputs over
+// -2..2; states whose values leave -1000..1000 are not explored further, so
+// NONE means no violation within these bounds, and FALSE is always genuine.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "numeric/base/failure.h"
+#include "numeric/model/lexer.h"
+#include "numeric/model/parser.h"
+#include "numeric/model/ta.h"
+#include "tests/random_pick.h"
+
+namespace {
+
+using numeric::ta::BinaryOp;
+using numeric::ta::Expr;
+using numeric::ta::ExprPtr;
+using numeric::ta::Kind;
+using numeric::ta::UnaryOp;
+
+struct Skip {};
+struct OutOfRange {};
+
+// An exact rational; num/den in lowest terms, den > 0.
+struct Q {
+  long long num = 0, den = 1;
+  static Q make(long long n, long long d) {
+    if (d == 0) throw Skip();
+    if (d < 0) n = -n, d = -d;
+    const long long g = std::gcd(n < 0 ? -n : n, d);
+    Q q{n / (g ? g : 1), d / (g ? g : 1)};
+    if (q.num > 1000000 || q.num < -1000000 || q.den > 1000000) throw OutOfRange();
+    return q;
+  }
+  bool operator<(const Q& o) const { return num * o.den < o.num * den; }
+  bool operator==(const Q& o) const { return num == o.num && den == o.den; }
+};
+
+struct Value {
+  bool is_bool = true;
+  bool b = false;
+  Q q;
+  bool operator<(const Value& o) const {
+    if (is_bool != o.is_bool) return is_bool < o.is_bool;
+    if (is_bool) return b < o.b;
+    return q < o.q;
+  }
+};
+
+// One instant: the values of the state variables and the inputs; the locals
+// are computed from them when read.
+class Instant {
+ public:
+  Instant(const std::map<std::string, ExprPtr>& definitions, bool truncate,
+          const std::map<std::string, Value>& values)
+      : definitions_(definitions), truncate_(truncate), values_(values) {}
+
+  Value eval(const ExprPtr& e) {
+    switch (e->kind) {
+      case Kind::BoolConst:
+        return boolean(e->value != 0);
+      case Kind::IntConst:
+        return number(Q::make(e->value, 1));
+      case Kind::Var: {
+        if (auto it = values_.find(e->name); it != values_.end()) return it->second;
+        auto d = definitions_.find(e->name);
+        if (d == definitions_.end()) throw Skip();
+        const Value v = eval(d->second);
+        values_[e->name] = v;
+        return v;
+      }
+      case Kind::Unary: {
+        const Value v = eval(e->operands[0]);
+        if (e->unary_op == UnaryOp::Not) return boolean(!v.b);
+        return boolean(e->unary_op == UnaryOp::NonNeg ? v.q.num >= 0 : v.q.num > 0);
+      }
+      case Kind::Binary:
+        return binary(e);
+      case Kind::If:
+        return eval(e->operands[0]).b ? eval(e->operands[1]) : eval(e->operands[2]);
+      case Kind::Diese: {
+        int count = 0;
+        for (const ExprPtr& o : e->operands) count += eval(o).b ? 1 : 0;
+        return boolean(count <= 1);
+      }
+    }
+    throw Skip();
+  }
+
+ private:
+  static Value boolean(bool b) {
+    Value v;
+    v.b = b;
+    return v;
+  }
+  static Value number(Q q) {
+    Value v;
+    v.is_bool = false;
+    v.q = q;
+    return v;
+  }
+
+  Value binary(const ExprPtr& e) {
+    const Value a = eval(e->operands[0]), b = eval(e->operands[1]);
+    switch (e->binary_op) {
+      case BinaryOp::Or:
+        return boolean(a.b || b.b);
+      case BinaryOp::And:
+        return boolean(a.b && b.b);
+      case BinaryOp::Implies:
+        return boolean(!a.b || b.b);
+      case BinaryOp::Equal:
+        return boolean(a.is_bool ? a.b == b.b : a.q == b.q);
+      case BinaryOp::Plus:
+        return number(Q::make(a.q.num * b.q.den + b.q.num * a.q.den, a.q.den * b.q.den));
+      case BinaryOp::Minus:
+        return number(Q::make(a.q.num * b.q.den - b.q.num * a.q.den, a.q.den * b.q.den));
+      case BinaryOp::Times:
+        return number(Q::make(a.q.num * b.q.num, a.q.den * b.q.den));
+      case BinaryOp::Div: {
+        const Q exact = Q::make(a.q.num * b.q.den, a.q.den * b.q.num);
+        return number(truncate_ ? Q::make(exact.num / exact.den, 1) : exact);
+      }
+    }
+    throw Skip();
+  }
+
+  const std::map<std::string, ExprPtr>& definitions_;
+  bool truncate_;
+  std::map<std::string, Value> values_;
+};
+
+// Whether the program has a reachable violation within the bounds.
+bool violated(const numeric::ta::Program& p, bool truncate) {
+  std::map<std::string, ExprPtr> definitions;
+  for (const auto& [x, e] : p.definitions) definitions.emplace(x, e);
+  std::vector<std::string> bools, ints, bool_inputs, int_inputs;
+  auto sort = [](const std::vector<numeric::ta::Declaration>& ds, std::vector<std::string>& b,
+                 std::vector<std::string>& i) {
+    for (const auto& d : ds)
+      for (const auto& n : d.names) {
+        if (d.type == "bool")
+          b.push_back(n);
+        else if (d.type == "int")
+          i.push_back(n);
+        else
+          throw Skip();
+      }
+  };
+  sort(p.declarations.states, bools, ints);
+  sort(p.declarations.inputs, bool_inputs, int_inputs);
+  for (const auto& d : p.declarations.locals)
+    if (d.type != "bool" && d.type != "int") throw Skip();
+  if (p.continuous) throw Skip();
+
+  using State = std::vector<Value>;  // bools, then ints
+  // Every valuation of the Boolean names and of the integer names over lo..hi.
+  auto valuations = [](std::size_t nb, std::size_t ni, long long lo, long long hi) {
+    std::vector<State> out{State{}};
+    for (std::size_t k = 0; k < nb + ni; ++k) {
+      std::vector<State> next;
+      for (const State& s : out) {
+        if (k < nb) {
+          for (bool b : {false, true}) {
+            State t = s;
+            Value v;
+            v.b = b;
+            t.push_back(v);
+            next.push_back(t);
+          }
+        } else {
+          for (long long n = lo; n <= hi; ++n) {
+            State t = s;
+            Value v;
+            v.is_bool = false;
+            v.q = Q::make(n, 1);
+            t.push_back(v);
+            next.push_back(t);
+          }
+        }
+      }
+      out = std::move(next);
+    }
+    return out;
+  };
+  auto bind = [&](const State& s, const State& in) {
+    std::map<std::string, Value> m;
+    for (std::size_t k = 0; k < bools.size(); ++k) m[bools[k]] = s[k];
+    for (std::size_t k = 0; k < ints.size(); ++k) m[ints[k]] = s[bools.size() + k];
+    for (std::size_t k = 0; k < bool_inputs.size(); ++k) m[bool_inputs[k]] = in[k];
+    for (std::size_t k = 0; k < int_inputs.size(); ++k) m[int_inputs[k]] = in[bool_inputs.size() + k];
+    return m;
+  };
+  const std::vector<State> inputs = valuations(bool_inputs.size(), int_inputs.size(), -2, 2);
+  std::set<State> seen;
+  std::vector<State> pending;
+  for (const State& s : valuations(bools.size(), ints.size(), -3, 3)) {
+    try {
+      Instant at(definitions, truncate, bind(s, inputs[0]));
+      if (at.eval(p.initial).b && seen.insert(s).second) pending.push_back(s);
+    } catch (const OutOfRange&) {
+    }
+  }
+  std::vector<std::string> names = bools;
+  names.insert(names.end(), ints.begin(), ints.end());
+  while (!pending.empty() && seen.size() < 20000) {
+    const State s = pending.back();
+    pending.pop_back();
+    for (const State& in : inputs) {
+      try {
+        Instant at(definitions, truncate, bind(s, in));
+        if (!at.eval(p.assertion).b) continue;
+        if (!at.eval(p.invariant).b) return true;
+        State next = s;
+        for (const auto& [x, e] : p.transitions) {
+          std::size_t k = 0;
+          while (k < names.size() && names[k] != x) ++k;
+          if (k == names.size()) throw Skip();
+          next[k] = at.eval(e);
+        }
+        for (std::size_t k = bools.size(); k < next.size(); ++k)
+          if (next[k].q.num > 1000 || next[k].q.num < -1000) throw OutOfRange();
+        if (seen.insert(next).second) pending.push_back(next);
+      } catch (const OutOfRange&) {
+      }
+    }
+  }
+  return false;
+}
+
+// -------------------------------------------------------------- generator
+
+class Generator {
+ public:
+  explicit Generator(unsigned long seed) : pick(seed, 1) {}
+
+  std::string program() {
+    const int nb = pick(3), ni = 1 + pick(3), nbi = 1 + pick(2), nii = pick(2), nl = pick(3);
+    for (int k = 0; k < nb; ++k) bools_.push_back("b" + std::to_string(k));
+    for (int k = 0; k < ni; ++k) ints_.push_back("x" + std::to_string(k));
+    for (int k = 0; k < nbi; ++k) bools_.push_back("c" + std::to_string(k));
+    for (int k = 0; k < nii; ++k) ints_.push_back("i" + std::to_string(k));
+    std::string s = "state\n";
+    s += "   " + list("x", ni) + " : int;\n";
+    if (nb) s += "   " + list("b", nb) + " : bool;\n";
+    s += "input\n   " + list("c", nbi) + " : bool;\n";
+    if (nii) s += "   " + list("i", nii) + " : int;\n";
+    std::string defs;
+    if (nl) {
+      s += "local\n   " + list("h", nl) + " : int;\n";
+      for (int k = 0; k < nl; ++k) {
+        defs += "   h" + std::to_string(k) + " = " + integer(3) + ";\n";
+        ints_.push_back("h" + std::to_string(k));
+      }
+      s += "definition\n" + defs;
+    }
+    s += "transition\n";
+    for (int k = 0; k < ni; ++k) s += "   x" + std::to_string(k) + "' = " + integer(3) + ";\n";
+    for (int k = 0; k < nb; ++k) s += "   b" + std::to_string(k) + "' = " + boolean(2) + ";\n";
+    s += "initial ";
+    for (int k = 0; k < ni; ++k) s += (k ? " and x" : "x") + std::to_string(k) + " = " + std::to_string(pick(5) - 2);
+    for (int k = 0; k < nb; ++k) s += std::string(pick(2) ? " and b" : " and not b") + std::to_string(k);
+    s += ";\n";
+    if (nii) s += "assertion i0 >= 0 - 2 and i0 <= 2;\n";
+    s += "invariant " + boolean(2) + ";\n";
+    return s;
+  }
+
+ private:
+  static std::string list(const std::string& prefix, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += (k ? ", " : "") + prefix + std::to_string(k);
+    return s;
+  }
+
+  std::string small() { return std::to_string(1 + pick(3)); }
+
+  // Locals are read only once defined: h_k only from the definitions after it.
+  std::string integer(int depth) {
+    if (depth == 0 || pick(4) == 0) {
+      if (pick(3) == 0) return small();
+      return ints_[pick(int(ints_.size()))];
+    }
+    switch (pick(14)) {
+      case 0:
+        return "(" + integer(depth - 1) + " + " + integer(depth - 1) + ")";
+      case 1:
+        return "(" + integer(depth - 1) + " - " + integer(depth - 1) + ")";
+      case 2:
+        return small() + " * " + integer(depth - 1);
+      case 3:
+      case 4: {
+        // Exact: every term of the dividend is a multiple of the divisor.
+        const std::string d = std::to_string(2 + pick(2));
+        return "(" + d + " * " + integer(depth - 1) + " + " + d + " * " + small() + ") / " + d;
+      }
+      case 5:
+        return pick(2) ? "(" + integer(depth - 1) + ") / 2" : "(" + integer(depth - 1) + ") / - 2";
+      case 6:
+        // Exact as a whole, not in its division.
+        return "(" + integer(depth - 1) + ") / 2 * 2";
+      default:
+        return "(if " + boolean(depth - 1) + " then " + integer(depth - 1) + " else " + integer(depth - 1) + ")";
+    }
+  }
+
+  std::string comparison() {
+    static const char* const ops[] = {" >= ", " <= ", " > ", " < ", " = ", " <> "};
+    return "(" + term() + ops[pick(6)] + term() + ")";
+  }
+
+  // Operands of comparisons: "/" only through a local.
+  std::string term() {
+    if (pick(3) == 0) return std::to_string(pick(4));
+    const std::string a = ints_[pick(int(ints_.size()))];
+    return pick(2) ? a : a + " + " + ints_[pick(int(ints_.size()))];
+  }
+
+  std::string boolean(int depth) {
+    if (depth == 0 || pick(3) == 0) {
+      if (pick(3) == 0) return bools_[pick(int(bools_.size()))];
+      return comparison();
+    }
+    switch (pick(5)) {
+      case 0:
+        return "not " + boolean(depth - 1);
+      case 1:
+        return "(" + boolean(depth - 1) + " and " + boolean(depth - 1) + ")";
+      case 2:
+        return "(" + boolean(depth - 1) + " or " + boolean(depth - 1) + ")";
+      case 3:
+        return "(" + boolean(depth - 1) + " => " + boolean(depth - 1) + ")";
+      default:
+        return "(if " + boolean(depth - 1) + " then " + boolean(depth - 1) + " else " + boolean(depth - 1) + ")";
+    }
+  }
+
+  RandomPick pick;
+  std::vector<std::string> bools_, ints_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "-gen") {
+    std::fputs(Generator(std::strtoul(argv[2], nullptr, 10)).program().c_str(), stdout);
+    return 0;
+  }
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: ta_reference FILE.ta | -gen SEED\n");
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    numeric::ta::Lexer lexer(text.str());
+    const numeric::ta::Program program = numeric::ta::parse_program(lexer);
+    const bool rational = violated(program, false), truncated = violated(program, true);
+    std::printf("rational %s\ntruncated %s\n", rational ? "FALSE" : "NONE", truncated ? "FALSE" : "NONE");
+  } catch (const Skip&) {
+    std::printf("SKIP\n");
+  } catch (const numeric::Exception&) {
+    std::printf("SKIP\n");
+  }
+  return 0;
+}

@@ -4,7 +4,8 @@
 //   poly FAMILY N rows=R gens=G ectools=T ms ppl=T ms cdd=T ms ppl/ectools=X cdd/ectools=Y check=ok
 // The results are checked equal by mutual inclusion and by their minimal generators.
 //
-// usage: poly_bench {hypercube|cross|simplices|tangent} N
+// usage: poly_bench {hypercube|cross|simplices|tangent} N [nocdd]
+// (nocdd leaves cddlib out, for the sizes where it takes hours; its figures print as -)
 #include "numeric/polyhedra/poly_rep.h"
 
 #define GMPRATIONAL
@@ -282,8 +283,9 @@ double run_cdd(const System& s, Result& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: poly_bench {hypercube|cross|simplices|tangent} N\n");
+  const bool with_cdd = !(argc == 4 && std::string(argv[3]) == "nocdd");
+  if (argc != 3 && with_cdd) {
+    std::fprintf(stderr, "usage: poly_bench {hypercube|cross|simplices|tangent} N [nocdd]\n");
     return 2;
   }
   const std::string family = argv[1];
@@ -307,16 +309,21 @@ int main(int argc, char** argv) {
   Result mine, ppl, cdd;
   const double t_mine = run_ectools(s, mine);
   const double t_ppl = run_ppl(s, ppl);
-  const double t_cdd = run_cdd(s, cdd);
+  const double t_cdd = with_cdd ? run_cdd(s, cdd) : 0;
   // Each result lies in the other (the generators of one satisfy the constraints of
   // the other), and the minimal generator systems are the same.
   const std::vector<Row> g = canonical(mine.gens);
-  const bool ok = included(mine.gens, ppl.cons) && included(ppl.gens, mine.cons) && included(mine.gens, cdd.cons) &&
-                  included(cdd.gens, mine.cons) && g == canonical(ppl.gens) && g == canonical(cdd.gens);
+  const bool ok =
+      included(mine.gens, ppl.cons) && included(ppl.gens, mine.cons) && g == canonical(ppl.gens) &&
+      (!with_cdd || (included(mine.gens, cdd.cons) && included(cdd.gens, mine.cons) && g == canonical(cdd.gens)));
+  char cdd_ms[32] = "-", cdd_ratio[32] = "-";
+  if (with_cdd) {
+    std::snprintf(cdd_ms, sizeof cdd_ms, "%.3f ms", t_cdd);
+    std::snprintf(cdd_ratio, sizeof cdd_ratio, "%.2f", t_cdd / t_mine);
+  }
   std::printf(
-      "poly %s %d rows=%zu gens=%zu ectools=%.3f ms ppl=%.3f ms cdd=%.3f ms ppl/ectools=%.2f cdd/ectools=%.2f "
-      "check=%s\n",
-      family.c_str(), n, s.rows.size(), mine.gens.size(), t_mine, t_ppl, t_cdd, t_ppl / t_mine, t_cdd / t_mine,
+      "poly %s %d rows=%zu gens=%zu ectools=%.3f ms ppl=%.3f ms cdd=%s ppl/ectools=%.2f cdd/ectools=%s check=%s\n",
+      family.c_str(), n, s.rows.size(), mine.gens.size(), t_mine, t_ppl, cdd_ms, t_ppl / t_mine, cdd_ratio,
       ok ? "ok" : "MISMATCH");
   dd_free_global_constants();
   return ok ? 0 : 1;

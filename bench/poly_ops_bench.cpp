@@ -17,6 +17,7 @@
 
 #include <ppl.hh>
 
+#include "bench/poly_loop.h"
 #include "numeric/polyhedra/poly_rep.h"
 
 namespace {
@@ -64,16 +65,7 @@ double cpu_ms() {
 double run_ours(const Loop& l) {
   const int n = l.dim, d = veltra_dec, cols = n + d;
   const double start = cpu_ms();
-  Matrix init = Matrix::make(1 + 2 * n, cols);
-  init.set(0, 0, 1);
-  init.set(0, 1, 1);
-  for (int j = 0; j < n; ++j) {
-    init.set(1 + 2 * j, 0, 1);
-    init.set(1 + 2 * j, d + j, 1);
-    init.set(2 + 2 * j, 0, 1);
-    init.set(2 + 2 * j, 1, j < l.box ? 1 : 0);
-    init.set(2 + 2 * j, d + j, -1);
-  }
+  Matrix init = poly_loop::box(n, [&l](int j) { return j < l.box ? 1 : 0; });
   Poly x = Poly::of_constraints(init);
   for (int it = 0; it < kIterations; ++it) {
     Poly next = x;

@@ -31,7 +31,7 @@ inline void each_clear(const word_t* s, int k, F f) {
 }  // namespace
 
 void SaturationColumns::build(const satmat_t& S, int first, int last, int k) {
-  rows_ = S.p.data();
+  sat_ = &S;
   first_ = first;
   last_ = last;
   k_ = k;
@@ -65,7 +65,7 @@ bool SaturationColumns::saturates_all(const word_t* row, const word_t* U) const 
 }
 
 bool SaturationColumns::other_ray_saturates(const word_t* U, int a, int b, int& witness) {
-  if (witness >= first_ && witness < last_ && witness != a && witness != b && saturates_all(rows_[witness], U))
+  if (witness >= first_ && witness < last_ && witness != a && witness != b && saturates_all(sat_->p[witness], U))
     return true;
   // The constraint both saturate with the fewest saturating rays; a and b are in
   // every list, so a list of two rays decides at once. Every ray saturates the
@@ -89,7 +89,7 @@ bool SaturationColumns::other_ray_saturates(const word_t* U, int a, int b, int& 
   if (size <= 2) return false;
   for (int i = start_[best]; i < start_[best + 1]; ++i) {
     const int o = rays_[i];
-    if (o != a && o != b && saturates_all(rows_[o], U)) {
+    if (o != a && o != b && saturates_all(sat_->p[o], U)) {
       witness = o;
       return true;
     }

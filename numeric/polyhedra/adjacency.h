@@ -26,7 +26,7 @@ class SaturationColumns {
   // Whether the saturation row saturates every constraint below k that U leaves clear.
   bool saturates_all(const word_t* row, const word_t* U) const;
 
-  word_t* const* rows_ = nullptr;  // the saturation rows the columns were built from
+  const satmat_t* sat_ = nullptr;  // the saturation rows the columns were built from (it may grow)
   int first_ = 0, last_ = 0, k_ = 0;
   std::vector<int> start_;  // the rays saturating constraint c are rays_[start_[c] .. start_[c+1]-1]
   std::vector<int> rays_;   // increasing within each constraint

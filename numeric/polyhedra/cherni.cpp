@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace numeric::polyhedra {
 
@@ -85,20 +87,24 @@ bool other_ray_saturates_by_rows(const word_t* D, int first, int last, const wor
   return false;
 }
 
-// The number of processed constraints (the bits below k) that ray j and each
-// negative ray of s .. N-1 both saturate, into common[neg - s]. D holds the packed
-// rows of the rays from first on.
+// The negative rays of negs[0 .. m-1] that saturate at least need of the processed
+// constraints (the bits below k) that ray j saturates, in order, into out; returns
+// their number. D holds the packed rows of the rays from first on.
 template <int K>
-void count_common(const word_t* D, int first, int j, int s, int N, int kw, word_t last, int k, int* common) {
+int enough_common(const word_t* D, int first, int j, const int* negs, int m, int kw, word_t last, int k, int need,
+                  int* out) {
   const int kw1 = kw + 1;
   const word_t* sj = D + static_cast<size_t>(j - first) * kw1;
   const word_t sj_last = sj[kw] & last;
-  const word_t* d = D + static_cast<size_t>(s - first) * kw1;
-  for (int neg = s; neg < N; ++neg, d += kw1) {
+  int found = 0;
+  for (int t = 0; t < m; ++t) {
+    const int neg = negs[t];
+    const word_t* d = D + static_cast<size_t>(neg - first) * kw1;
     int ones = __builtin_popcountll(sj_last | (d[kw] & last));
     for (int w = 0; w < (K ? K - 1 : kw); ++w) ones += __builtin_popcountll(sj[w] | d[w]);
-    common[neg - s] = k - ones;
+    if (k - ones >= need) out[found++] = neg;
   }
+  return found;
 }
 
 void negate_row(Coeff* q, int n) {
@@ -110,14 +116,25 @@ inline void exch_both(matrix_t& R, satmat_t& S, int i, int j) {
   satmat_exch_rows(S, i, j);
 }
 
+// Room for at least rows rays in R and S, doubling their capacity up to the row
+// limit; beyond it the conversion stops.
+void reserve_rays(matrix_t& R, satmat_t& S, int rows) {
+  if (rows > veltra_maxrows) poly_exit(1, kTableSpace);
+  const int have = std::min(R.maxrows, static_cast<int>(S.p.size()));
+  if (rows <= have) return;
+  rows = std::max(rows, static_cast<int>(std::min<long>(2L * have, veltra_maxrows)));
+  matrix_reserve(R, rows);
+  satmat_reserve(S, rows);
+}
+
 // The work matrices set up to hold nrows rays of n columns, with saturation rows of
 // w16 16-bit words; the rows are not cleared.
 void prepare_work(int nrows, int n, int w16) {
   WorkAreas& w = work();
-  if (nrows > w.rays->maxrows) poly_exit(1, kTableSpace);
+  satmat_reshape(*w.sat, w16);
+  reserve_rays(*w.rays, *w.sat, nrows);
   w.rays->nbcolumns = n;
   w.rays->nbrows = nrows;
-  satmat_reshape(*w.sat, w16);
   w.sat->nbrows = nrows;
   if (static_cast<int>(w.combo.size()) < words64(w16)) w.combo.resize(words64(w16));
 }
@@ -149,7 +166,6 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
   word_t* notU = wa.complement.data();
   SaturationColumns& columns = *wa.columns;
   std::vector<int>& saturated = wa.saturated;
-  if (static_cast<int>(saturated.size()) < R.maxrows) saturated.resize(R.maxrows);
   std::vector<int>& common = wa.common;
   int nbrows = R.nbrows;
   bitindex_t k = bitindex_init(start);
@@ -222,11 +238,19 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
     const int need = n - 3 - nbline;
     const int kw = k.word;
     const word_t last = prefix_mask(k.index, kw);
+    if (static_cast<int>(saturated.size()) < N) saturated.resize(N);
     for (int r = z; r < N; ++r) saturated[r] = k.index - count_ones(S.p[r], k);
     const bool column_test = N - nbline > kColumnsFrom;
     int created = N;
     const word_t* D = nullptr;
-    const bool pairs = z < s && s < N;
+    // The negative rays that saturate enough processed constraints to pair with any.
+    std::vector<int>& negs = wa.negatives;
+    negs.clear();
+    if (z < s)
+      for (int neg = s; neg < N; ++neg)
+        if (saturated[neg] >= need) negs.push_back(neg);
+    const int m = static_cast<int>(negs.size());
+    const bool pairs = m > 0;
     if (pairs) {
       if (static_cast<int>(common.size()) < N - s) common.resize(N - s);
       if (column_test) {
@@ -240,27 +264,34 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
       if (saturated[j] < need) continue;
       const word_t* Sj = S.p[j];
       int witness = -1;
-      if (column_test)
+      // The negative rays sharing enough constraints with j, in increasing order.
+      int* const close = common.data();
+      int nclose = 0;
+      if (column_test) {
+        // common[neg - s] is read before position neg - s >= nclose can be written.
         columns.count_common(Sj, s, common.data());
-      else
+        for (const int neg : negs)
+          if (common[neg - s] >= need) close[nclose++] = neg;
+      } else {
         switch (kw) {
           case 0:
-            count_common<1>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            nclose = enough_common<1>(D, nbline, j, negs.data(), m, kw, last, k.index, need, close);
             break;
           case 1:
-            count_common<2>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            nclose = enough_common<2>(D, nbline, j, negs.data(), m, kw, last, k.index, need, close);
             break;
           case 2:
-            count_common<3>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            nclose = enough_common<3>(D, nbline, j, negs.data(), m, kw, last, k.index, need, close);
             break;
           case 3:
-            count_common<4>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            nclose = enough_common<4>(D, nbline, j, negs.data(), m, kw, last, k.index, need, close);
             break;
           default:
-            count_common<0>(D, nbline, j, s, N, kw, last, k.index, common.data());
+            nclose = enough_common<0>(D, nbline, j, negs.data(), m, kw, last, k.index, need, close);
         }
-      for (int neg = s; neg < N; ++neg) {
-        if (saturated[neg] < need || common[neg - s] < need) continue;
+      }
+      for (int c = 0; c < nclose; ++c) {
+        const int neg = close[c];
         const word_t* Si = S.p[neg];
         for (int w = 0; w <= kw; ++w) {
           U[w] = Sj[w] | Si[w];
@@ -288,7 +319,7 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
         } else if (columns.other_ray_saturates(U, neg, j, witness)) {
           continue;
         }
-        if (created == R.maxrows || created == static_cast<int>(S.p.size())) poly_exit(1, kTableSpace);
+        reserve_rays(R, S, created + 1);
         vector_combine(R.p[neg], R.p[j], R.p[created], 0, n);
         word_t* Sn = S.p[created];
         for (int w = 0; w <= kw; ++w) Sn[w] = U[w];
@@ -384,52 +415,58 @@ int cherni_simplify(matrix_t& A, const matrix_t& R, satmat_t& satA) {
     nbeq = rank;
   }
 
+  // The saturation counts of the inequalities (column 0), as machine integers that
+  // follow their rows; a removed row is exchanged with the last one.
+  std::vector<int>& count = work().counts;
+  if (static_cast<int>(count.size()) < nbrows) count.resize(nbrows);
+  for (int i = nbeq; i < nbrows; ++i) count[i] = static_cast<int>(mpz_get_si(A.p[i]));
+  auto remove = [&](int i) {
+    --nbrows;
+    matrix_exch_rows(A, i, nbrows);
+    satmat_exch_rows(satA, i, nbrows);
+    std::swap(count[i], count[nbrows]);
+  };
+
   // Inequalities saturated by too few rays to be facets.
   const long threshold = static_cast<long>(n) - nbeq - 2;
   for (int i = nbeq; i < nbrows;) {
-    if (mpz_cmp_si(A.p[i], threshold) < 0) {
-      --nbrows;
-      matrix_exch_rows(A, i, nbrows);
-      satmat_exch_rows(satA, i, nbrows);
-    } else {
+    if (count[i] < threshold)
+      remove(i);
+    else
       ++i;
-    }
   }
 
-  // Inequalities whose saturating rays are a subset of another's. Column 0 holds
-  // the saturation counts, small non-negative numbers.
+  // Inequalities whose saturating rays are a subset of another's.
   for (int j = nbeq; j < nbrows;) {
     bool removed = false;
-    const unsigned long cj = mpz_get_ui(A.p[j]);
+    const int cj = count[j];
     for (int k = nbeq; k < nbrows;) {
-      const unsigned long ck = mpz_get_ui(A.p[k]);
+      const int ck = count[k];
       if (ck < cj || k == j) {
         ++k;
-      } else if (ck == cj) {
-        const word_t* a = satA.p[k];
-        const word_t* b = satA.p[j];
+        continue;
+      }
+      const word_t* a = satA.p[k];
+      const word_t* b = satA.p[j];
+      if (ck == cj) {
         int w = 0;
         while (w < W && a[w] == b[w]) ++w;
         if (w == W) {
-          --nbrows;
-          matrix_exch_rows(A, k, nbrows);
-          satmat_exch_rows(satA, k, nbrows);
+          remove(k);
           if (j == nbrows) j = k;
         } else {
           ++k;
         }
-      } else {
-        bool included = true;
-        for (int w = 0; w < W && included; ++w) included = (satA.p[k][w] & ~satA.p[j][w]) == 0;
-        if (included) {
-          --nbrows;
-          matrix_exch_rows(A, j, nbrows);
-          satmat_exch_rows(satA, j, nbrows);
-          removed = true;
-          break;
-        }
-        ++k;
+        continue;
       }
+      int w = 0;
+      while (w < W && (a[w] & ~b[w]) == 0) ++w;
+      if (w == W) {
+        remove(j);
+        removed = true;
+        break;
+      }
+      ++k;
     }
     if (!removed) ++j;
   }

@@ -9,27 +9,50 @@
 
 namespace numeric::polyhedra {
 
+namespace {
+
+Coeff* coefficients(std::size_t total) {
+  Coeff* c = new Coeff[total];
+  for (std::size_t i = 0; i < total; ++i) mpz_init(c + i);
+  return c;
+}
+
+void release(Coeff* c, std::size_t total) {
+  for (std::size_t i = 0; i < total; ++i) mpz_clear(c + i);
+  delete[] c;
+}
+
+}  // namespace
+
 matrix_t::matrix_t(int rows, int columns, bool is_sorted)
     : p(rows > 0 ? rows : 0, nullptr),
       nbrows(rows),
       nbcolumns(columns),
       maxrows(rows),
       sorted(is_sorted),
-      stride(columns) {
+      stride(columns),
+      block_rows(rows) {
   if (static_cast<long long>(rows) * columns <= 0) return;
   size_t total = static_cast<size_t>(rows) * columns;
-  block = new Coeff[total];
-  for (size_t i = 0; i < total; ++i) mpz_init(block + i);
+  block = coefficients(total);
   for (int i = 0; i < rows; ++i) p[i] = block + static_cast<size_t>(i) * columns;
 }
 
 matrix_t::matrix_t() : p(1, nullptr), nbrows(1), nbcolumns(0), maxrows(1), sorted(true), stride(0) {}
 
 matrix_t::~matrix_t() {
-  if (!block) return;
-  size_t total = static_cast<size_t>(maxrows) * stride;
-  for (size_t i = 0; i < total; ++i) mpz_clear(block + i);
-  delete[] block;
+  for (auto& [c, total] : more) release(c, total);
+  if (block) release(block, static_cast<size_t>(block_rows) * stride);
+}
+
+void matrix_reserve(matrix_t& m, int rows) {
+  if (rows <= m.maxrows || m.stride <= 0) return;
+  const std::size_t total = static_cast<std::size_t>(rows - m.maxrows) * m.stride;
+  Coeff* c = coefficients(total);
+  m.more.emplace_back(c, total);
+  m.p.resize(rows);
+  for (int i = m.maxrows; i < rows; ++i) m.p[i] = c + static_cast<std::size_t>(i - m.maxrows) * m.stride;
+  m.maxrows = rows;
 }
 
 std::unique_ptr<matrix_t> matrix_alloc(int nbrows, int nbcolumns, bool sorted) {

@@ -2,16 +2,18 @@
 // Systems of rows of equal width and the Matrix value.
 #include "numeric/polyhedra/vector.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace numeric::polyhedra {
 
 struct satmat_t;
 
-// Rows are references into a block of initialised coefficients; exchanging rows
+// Rows are references into blocks of initialised coefficients; exchanging rows
 // exchanges references. Rows nbrows .. maxrows-1 are spare.
 struct matrix_t {
   std::vector<Coeff*> p;  // maxrows row references
@@ -21,6 +23,8 @@ struct matrix_t {
   bool sorted = false;
   int stride = 0;  // coefficients allocated per row
   Coeff* block = nullptr;
+  int block_rows = 0;  // rows in block; the rows added by matrix_reserve live in more blocks
+  std::vector<std::pair<Coeff*, std::size_t>> more;
 
   matrix_t(int maxrows, int nbcolumns, bool sorted);
   // A view with one row reference and no coefficients of its own.
@@ -38,6 +42,9 @@ inline std::unique_ptr<matrix_t> matrix_alloc_uninit(int nbrows, int nbcolumns, 
   return matrix_alloc(nbrows, nbcolumns, sorted);
 }
 std::unique_ptr<matrix_t> matrix_copy(const matrix_t& m);
+// Gives m room for at least rows rows, of stride coefficients each; the rows held
+// keep their place and their contents.
+void matrix_reserve(matrix_t& m, int rows);
 inline void matrix_exch_rows(matrix_t& m, int i, int j) { std::swap(m.p[i], m.p[j]); }
 inline void matrix_combine_rows(matrix_t& m, int l1, int l2, int l3, int k) {
   vector_combine(m.p[l1], m.p[l2], m.p[l3], k, m.nbcolumns);

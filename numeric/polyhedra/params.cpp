@@ -6,11 +6,15 @@
 #include "numeric/polyhedra/matrix.h"
 #include "numeric/polyhedra/satmat.h"
 
+#include <algorithm>
 #include <new>
 
 namespace numeric::polyhedra {
 
 namespace {
+
+// Rows of the conversion's work matrices before any conversion needs more.
+constexpr int kFirstRows = 256;
 
 // Released when the process ends.
 struct WorkOwner {
@@ -22,16 +26,12 @@ struct WorkOwner {
 
 }  // namespace
 
-WorkAreas::WorkAreas(int maxrows, int maxcolumns)
-    : row_ptrs(maxrows),
-      combo(words64(bitindex_size(maxrows)), 0),
-      pivots(maxcolumns),
-      assign(maxcolumns),
-      widening(words64(bitindex_size(maxrows)), 0),
-      wide(maxcolumns) {
-  rays = new matrix_t(maxrows, maxcolumns, false);
-  // Rows of the saturation matrix grow to the width a conversion needs.
-  sat = new satmat_t(maxrows, 0);
+WorkAreas::WorkAreas(int maxrows, int maxcolumns) : pivots(maxcolumns), assign(maxcolumns), wide(maxcolumns) {
+  // The conversion's matrices start small and grow, up to the row limit, as the
+  // conversions need; they keep their size for the next ones.
+  const int rows = std::min(maxrows, kFirstRows);
+  rays = new matrix_t(rows, maxcolumns, false);
+  sat = new satmat_t(rows, 0);
   one_row = new matrix_t();
   columns = new SaturationColumns();
 }

@@ -42,9 +42,10 @@ struct matrix_t;
 struct satmat_t;
 class SaturationColumns;
 
-// Scratch storage owned by the library, sized from the parameters. Nothing survives
-// from one operation to the next except the shape of the one-row view. The gcd of a
-// row is accumulated in one coefficient, so no copy of the row is needed.
+// Scratch storage owned by the library, grown as the operations need it within the
+// parameters and kept from one call to the next. No contents survive from one
+// operation to the next except the shape of the one-row view. The gcd of a row is
+// accumulated in one coefficient, so no copy of the row is needed.
 struct WorkAreas {
   Scratch tmp[5];                         // gcd, combination and expression arithmetic
   Scratch expr[2];                        // rational factor of an expression scaling
@@ -63,6 +64,8 @@ struct WorkAreas {
   std::vector<int> saturated;            // constraints each ray saturates, in a conversion step
   std::vector<std::uint64_t> packed;     // the rays' saturation words of a conversion step, packed
   std::vector<int> common;               // constraints a positive ray and each negative one both saturate
+  std::vector<int> negatives;            // the negative rays of a conversion step that may pair
+  std::vector<int> counts;               // saturation counts of the inequalities being minimised
 
   WorkAreas(int maxrows, int maxcolumns);
   ~WorkAreas();

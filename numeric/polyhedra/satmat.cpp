@@ -53,10 +53,21 @@ void satmat_reshape(satmat_t& s, int nbcolumns) {
   int w = words64(nbcolumns);
   if (w > s.stride) {
     s.stride = std::max(w, 2 * s.stride);
+    s.more.clear();
     s.block.assign(s.p.size() * static_cast<size_t>(s.stride), 0);
     for (size_t i = 0; i < s.p.size(); ++i) s.p[i] = s.block.data() + i * s.stride;
   }
   s.nbcolumns = nbcolumns;
+}
+
+void satmat_reserve(satmat_t& s, int rows) {
+  const size_t have = s.p.size();
+  if (rows <= static_cast<int>(have)) return;
+  const size_t stride = static_cast<size_t>(std::max(s.stride, 1));
+  auto words = std::make_unique<word_t[]>((rows - have) * stride);
+  s.p.resize(rows);
+  for (size_t i = have; i < s.p.size(); ++i) s.p[i] = words.get() + (i - have) * stride;
+  s.more.push_back(std::move(words));
 }
 
 std::unique_ptr<satmat_t> satmat_transpose(const satmat_t& s, int n) {

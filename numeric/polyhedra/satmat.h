@@ -49,6 +49,7 @@ struct satmat_t {
   int nbcolumns = 0;  // 16-bit words per row
   int stride = 0;     // 64-bit words reserved per row
   std::vector<word_t> block;
+  std::vector<std::unique_ptr<word_t[]>> more;  // rows added by satmat_reserve
 
   satmat_t(int nbrows, int nbcolumns);
   satmat_t(const satmat_t&) = delete;
@@ -66,6 +67,8 @@ inline void satmat_exch_rows(satmat_t& s, int i, int j) { std::swap(s.p[i], s.p[
 // Gives every row room for nbcolumns 16-bit words (contents are lost when the rows
 // grow) and sets the word count; the row count is kept.
 void satmat_reshape(satmat_t& s, int nbcolumns);
+// Gives s room for at least rows rows; the rows held keep their place and contents.
+void satmat_reserve(satmat_t& s, int rows);
 std::unique_ptr<satmat_t> satmat_transpose(const satmat_t& s, int n);
 void satmat_sort_rows(satmat_t& s);
 bool satmat_index_in_sorted_rows(const word_t* b, const satmat_t& s);

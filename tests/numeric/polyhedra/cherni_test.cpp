@@ -173,6 +173,35 @@ TEST_F(PolyCherni, LimitsEndTheProcess) {
             (Stop{254, "too much constraints in cherni_add_and_minimize\n"}));
 }
 
+TEST_F(PolyCherni, WorkMatricesGrowAndAreReused) {
+  // Hypercubes: 2^d distinct 0/1 vertices, whether the work matrices must grow
+  // (d = 9 and 12 need more rows than a first conversion has, 12 more than the
+  // conversion tests pairs by rows for) or are larger than needed.
+  for (int d : {2, 9, 3, 12, 4}) {
+    Rows cube = {std::vector<long>(d + 2, 0)};
+    cube[0][0] = cube[0][1] = 1;
+    for (int i = 0; i < d; ++i) {
+      std::vector<long> lo(d + 2, 0), hi(d + 2, 0);
+      lo[0] = hi[0] = hi[1] = 1;
+      lo[2 + i] = 1;
+      hi[2 + i] = -1;
+      cube.push_back(lo);
+      cube.push_back(hi);
+    }
+    Out o = minimize(Direction::con_to_ray, cube);
+    std::set<std::vector<long>> vertices;
+    for (const auto& r : rows_of(*o.B)) {
+      EXPECT_EQ(r[0], 1);
+      EXPECT_EQ(r[1], 1);
+      for (int j = 2; j < d + 2; ++j) EXPECT_TRUE(r[j] == 0 || r[j] == 1);
+      vertices.insert(r);
+    }
+    EXPECT_EQ(vertices.size(), size_t{1} << d) << "dimension " << d;
+    EXPECT_EQ(o.B->nbrows, 1 << d);
+    EXPECT_EQ(o.A->nbrows, 2 * d);  // 1 >= 0 is implied by the bounds
+  }
+}
+
 TEST_F(PolyCherni, InvalidFrameSystemsAreInternalFailures) {
   // Rays without a vertex are no polyhedron.
   EXPECT_EQ(internal_failure_of([] {

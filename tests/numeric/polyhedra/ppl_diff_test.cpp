@@ -3,6 +3,8 @@
 // library stands for the points x with (x, eps) inside for some eps > 0.
 #include "helpers.h"
 
+#include "bench/poly_loop.h"
+
 #include <ppl.hh>
 
 #include <random>
@@ -384,6 +386,21 @@ TEST(PolyhedraAgainstPPL, RandomSequences) {
     for (int trial = 0; trial < 150; ++trial) diff.run(1 + trial % 5, 12);
   }
   init(false);
+}
+
+// The join-and-widen loop: every iterate equal to PPL's, and the same number of steps.
+TEST(PolyhedraAgainstPPL, JoinAndWidenLoop) {
+  init(false);
+  for (int n : {2, 3, 4})
+    for (int b : {0, 1, 2}) {
+      std::vector<P::C_Polyhedron> mine, theirs;
+      const int steps = poly_loop::ours(n, b, [&](const Poly& x) { mine.push_back(poly_loop::as_ppl(x)); });
+      EXPECT_EQ(steps, poly_loop::ppl(n, b, [&](const P::C_Polyhedron& x) { theirs.push_back(x); }));
+      ASSERT_EQ(mine.size(), theirs.size());
+      EXPECT_GE(mine.size(), 4u) << "the loop widens";
+      for (size_t i = 0; i < mine.size(); ++i)
+        EXPECT_TRUE(mine[i] == theirs[i]) << "n " << n << " box " << b << " iterate " << i;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-# make demo   install what is missing, build, run selvic on the bundled examples, then trandel and tarvo
-# make check  install what is missing, build, run every test, then again under ASan/UBSan
-# make bench  build and run the benchmarks (installs BuDDy for the comparison)
+# make demo   install what is missing, build the four programs, run selvic on the bundled examples,
+#             then trandel and tarvo
+# make check  install what is missing, build everything, run every test, then again under ASan/UBSan
+# make bench  build and run the benchmarks (installs BuDDy, PPL and cddlib for the comparisons)
 # make fuzz   install clang and libFuzzer, build the fuzz targets and run each FUZZ_TIME seconds (default 60),
 #             FUZZ_JOBS (default 1) at a time
 
@@ -12,16 +13,24 @@ BENCHB  ?= build-bench
 FUZZB   ?= build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 1
+# ON turns compiler warnings into errors (.ci/run sets it).
+ECTOOLS_WERROR ?= OFF
+PROGRAMS := selvic trandel tarvo pelmo
 
-.PHONY: all deps build demo check test asan bench fuzz clean
+.PHONY: all deps configure programs build demo check test asan bench fuzz clean
 
 all: build
 
 deps:
 	@bash tools/install-deps
 
-build: deps
-	@cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+configure: deps
+	@cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECTOOLS_WERROR=$(ECTOOLS_WERROR) > /dev/null
+
+programs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 SELVIC  := ./$(BUILD)/verifier/selvic
@@ -30,7 +39,7 @@ TARVO   := $(CURDIR)/$(BUILD)/numeric/tarvo
 
 # The second path: trandel writes the ec program as a ta file, which tarvo
 # proves by abstract interpretation (its verdict and statistics are shown).
-demo: build
+demo: programs
 	@for f in examples/mutex.ec examples/mutex_broken.ec; do \
 	  echo "\$$ selvic -v -pipe $$f"; \
 	  $(SELVIC) -v -pipe $$f; echo "(exit code $$?)"; echo; \
@@ -46,7 +55,8 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 asan: deps
-	@cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DECTOOLS_SANITIZE=ON > /dev/null
+	@cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DECTOOLS_SANITIZE=ON \
+	  -DECTOOLS_WERROR=$(ECTOOLS_WERROR) > /dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 	@cd $(ASAN) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -54,7 +64,7 @@ check: test asan
 
 bench:
 	@bash tools/install-deps libbdd-dev libppl-dev libcdd-dev
-	@cmake -S . -B $(BENCHB) $(GEN) -DCMAKE_BUILD_TYPE=Release -DECTOOLS_BENCH=ON > /dev/null
+	@cmake -S . -B $(BENCHB) $(GEN) -DCMAKE_BUILD_TYPE=Release -DECTOOLS_BENCH=ON -DECTOOLS_TESTS=OFF > /dev/null
 	@cmake --build $(BENCHB) -j $(JOBS)
 	@bash bench/run-all $(BENCHB)
 

@@ -1,6 +1,7 @@
 // Garbage collection: mark from the live handles, the edges of operations in
 // progress and the slot-1 memos; then sweep the pages, rebuilding the unique
 // table and the free list.
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -59,6 +60,23 @@ void clear_caches(Node* n, bool slot0) {
   }
 }
 
+// After a sweep: every reachable node sits once in the chain of its own bucket,
+// with reachable children, and the chains hold nothing else.
+[[maybe_unused]] bool unique_table_ok(std::int32_t stamp) {
+  std::int64_t chained = 0, reachable = 0;
+  for (std::size_t b = 0; b <= M.bucket_mask; ++b)
+    for (Node* n = M.buckets[b]; n; n = n->next) {
+      ++chained;
+      if (n->gc != stamp || node_hash(n->var, n->hi, n->lo) != b) return false;
+      if (n->var != kLeafVar && (node_of(n->hi)->gc != stamp || node_of(n->lo)->gc != stamp)) return false;
+      for (Node* m = n->next; m; m = m->next)
+        if (m->var == n->var && m->hi == n->hi && m->lo == n->lo) return false;
+    }
+  for (Node* page = M.pages; page; page = *reinterpret_cast<Node**>(page))
+    for (std::int32_t i = M.page_size; i >= 1; --i) reachable += page[i].gc == stamp;
+  return chained == reachable;
+}
+
 }  // namespace
 
 int collect() {
@@ -100,6 +118,7 @@ int collect() {
   }
   M.free_list = free_list;
   ++M.epoch;
+  assert(unique_table_ok(stamp));
 
   const int percent = static_cast<int>(freed * 100 / slots);
   GBdd::verbose_printf("done : %d%% (%lld on %lld)\n", percent, static_cast<long long>(freed),

@@ -87,6 +87,19 @@ void work_row_combine(const std::int64_t* r1, const std::int64_t* r2, std::int64
   }
 }
 
+// One constraint at a time (column p), the cone is cut by its half-space or
+// hyperplane: a line the constraint cuts is turned into a ray after the other
+// generators are moved onto the hyperplane along it; otherwise the rays are
+// sorted by sign, and each positive ray is combined with each negative ray it
+// is adjacent to. Adjacency is decided combinatorially, on the sets of
+// constraints the rays saturate (the columns f .. p-1 that are zero): a pair
+// must share enough of them (the dimension bound), and no third ray may
+// saturate all that they share; only adjacent pairs give extreme rays, so the
+// generators stay minimal without any rank computation. The rows carry the
+// constraint values after the coordinates, so the products are read, not
+// computed, and every combination is done in 128 bits and divided by the gcd
+// of its coordinates: a value that still does not fit in 64 bits is an
+// overflow error, never a wrong cone. Returns true when the rays exceed the capacity.
 bool chernikova(WorkMatrix& lines, WorkMatrix& rays, int f, int& nb_lines, int& nb_rays, const IntVector& kinds) {
   const int width = lines.columns();
   const int capacity = rays.rows();

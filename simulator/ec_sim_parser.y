@@ -76,17 +76,17 @@ static void ecsimerror(EcReader& reader, const char* message) {
 %token XOR 291 "xor"
 %token POWER 292 "**"
 
-%nonassoc "if" "then" "else"
+%precedence "else"
 %left "->"
 %left "or" "xor"
 %left "and"
 %nonassoc "=>" '=' "<>" '<' "<=" ">=" '>'
-%nonassoc "not"
+%precedence "not"
 %left '+' '-'
 %left '*' '/' '%' "mod" "div"
 %left "**"
 %left "when"
-%nonassoc PREFIX "pre" "current" "int" "real"
+%precedence PREFIX "pre" "current" "int" "real"
 
 %type <sym> ident type_expr clock
 %type <ids> ident_list param_list param

@@ -112,7 +112,8 @@ template class OutputEI<KIND_REAL>;
 template class OutputEI<KIND_EXTERN>;
 
 // ---------------------------------------------------------------------------
-// Functions
+// Calls of the C math functions on reals; a nil or failed operand gives its
+// status to the result.
 
 void UFUNC_double_EI::compute(int time) {
   ensure_operands(time);

@@ -81,6 +81,14 @@ GBdd BddConstructor::build(Exp* root) {
 
 // One step of the translation of f.e: true with the result in r, or false
 // with the operand whose BDD the next step receives in got.
+//
+// The step is the body of a recursive translation cut at each recursive call:
+// f.stage says where the body resumes, and the operands already translated
+// wait in the frame (first, second, operands). Why not recursion itself: a
+// chain of 100,000 locals nests that deep, far beyond what the machine stack
+// holds, while the frames grow on the heap. Operands are asked for in the
+// order the recursion would visit them, so that nodes are recorded, and BDD
+// nodes made, in the order a recursive translation gives.
 bool BddConstructor::step(Frame& f, const GBdd& got, Exp*& operand, GBdd& r) {
   Exp* e = f.e;
   Exp* T = builder_->true_exp();

@@ -8,8 +8,8 @@
 
 namespace numeric::Dependance {
 
-// `BVar` i (the decision-diagram index of a Boolean variable's current copy)
-// or `NVar` j (a numeric column). The same pairs name the variables of the
+// Dep::bvar(i) (the decision-diagram index of a Boolean variable's current copy)
+// or Dep::nvar(j) (a numeric column). The same pairs name the variables of the
 // operation graphs of sequentialisation.
 struct Dep {
   bool is_num = false;

@@ -156,6 +156,23 @@ void cherni_check_extension(int n) {
   if (n < 1) poly_invariant_failure("cherni_add_dimensions : inconsistent dimension = " + std::to_string(n));
 }
 
+// The double description step, one constraint at a time, so that adding rows to
+// a minimal pair costs only the new rows. Each ray's product with the
+// constraint is kept in its column 0, which needs no scratch row. A line the
+// constraint cuts is a pivot: the other generators are moved onto the
+// hyperplane along it, and it becomes a ray (or goes, for an equality); no
+// pair is combined. Otherwise the rays are sorted by the sign of their
+// product; an inequality that no ray violates is redundant and leaves A at
+// once, and the new rays are the combinations of a positive and a negative
+// ray that are adjacent. Adjacency is decided on the saturation rows alone,
+// never by a rank over GMP: a pair must share at least `need` saturated
+// constraints, and no third ray may saturate all that the pair shares. That
+// keeps the rays extreme, hence the frames minimal, and S exact for the
+// minimisation that follows. The third-ray test is the inner loop of the whole
+// library: over packed rows for few rays (instantiated for one to four words,
+// the last witness tried first), over saturation columns beyond kColumnsFrom
+// rays. Running out of rows is the "out of table space" failure, never a
+// truncated cone.
 int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbline) {
   const int n = A.nbcolumns;
   const int W = S.words();
@@ -381,6 +398,16 @@ void cherni_resubstitute(matrix_t& A, int rank) {
   }
 }
 
+// Minimises the input system once its minimal frames R are known, again without
+// ranks over GMP, from the saturation rows: an inequality saturated by every
+// frame is an implicit equality; Gaussian elimination drops the dependent
+// equalities; an inequality saturated by fewer frames than a facet needs
+// (the cone's dimension less one), or by a subset of the frames saturating
+// another inequality, is not a facet and goes (of two with the same set, one
+// stays). Column 0 holds the saturation counts meanwhile, so that the subset
+// test skips the pairs whose counts exclude an inclusion. The equalities are
+// last resubstituted into every other row: each equality's pivot variable then
+// appears in no other row, which makes the equalities canonical.
 int cherni_simplify(matrix_t& A, const matrix_t& R, satmat_t& satA) {
   const int n = A.nbcolumns;
   const int W = satA.words();

@@ -6,6 +6,7 @@
 #include "numeric/polyhedra/matrix.h"
 #include "numeric/polyhedra/vector.h"
 
+#include <cassert>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -31,7 +32,7 @@ class Poly {
   // Constraints only, holding a copy of m. The rows must contain (or imply) the
   // positivity constraints of the homogenising coordinate.
   static Poly of_constraints(const Matrix& m);
-  explicit Poly(std::shared_ptr<poly_t> p) : p_(std::move(p)) {}
+  explicit Poly(std::shared_ptr<poly_t> p) : p_(std::move(p)) { assert(ok()); }
 
   void minimize() const;
   int dim() const;
@@ -81,6 +82,11 @@ class Poly {
   bool holds_frames() const;
   // Whether both values share one representation (an operation returned its argument).
   bool shares_representation(const Poly& o) const { return p_ == o.p_; }
+  // Whether the representation keeps its invariants: the dimensions agree and,
+  // when both systems are held, the equalities and the lines come first, every
+  // frame satisfies every constraint as the saturation matrices say, and no row
+  // of either system is redundant. Checked on every value in debug builds.
+  bool ok() const;
 
   // The representation, for the library's own files (poly_rep.h).
   poly_t& rep() const { return *p_; }

@@ -1,5 +1,6 @@
 // Arena, unique table, constants, variables, collection and the self-check.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -204,6 +205,16 @@ void Manager::safe_point(std::initializer_list<Edge> roots) {
 
 void Manager::collect() { collect_with({}); }
 
+// Mark and sweep rather than reference counts on every edge: references count
+// external owners only, so a recursion builds its intermediate results without
+// touching a counter, and collection can only happen at a safe point, where the
+// referenced nodes and the operation's own arguments (roots) are all that is
+// alive. Marking uses an explicit stack, since diagrams are as deep as there are
+// variables. The free list is rebuilt in increasing order so that new nodes
+// fill the low ids first and stay close together, and the unique table is
+// rebuilt from the survivors. Computed-table entries are kept unless they name
+// a freed node: the results of earlier operations stay usable across the
+// collection.
 void Manager::collect_with(std::initializer_list<Edge> roots) {
   ++collections_;
   std::vector<std::uint8_t> mark(nodes_.size(), 0);
@@ -244,6 +255,7 @@ void Manager::collect_with(std::initializer_list<Edge> roots) {
   auto alive = [&](Edge e) { return is_sentinel(e) || mark[node_id(e)]; };
   for (Entry& x : cache_)
     if (x.tag != 0 && !(alive(x.a) && alive(x.b) && alive(x.c) && alive(x.r))) x = Entry{0, 0, 0, 0, 0};
+  assert(check() == 0);
 }
 
 void Manager::flush_cache() { std::fill(cache_.begin(), cache_.end(), Entry{0, 0, 0, 0, 0}); }

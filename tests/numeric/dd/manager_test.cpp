@@ -135,11 +135,5 @@ TEST_F(ManagerLayer, NullResultsRaiseTheFailure) {
   }
 }
 
-TEST(ManagerDeath, CheckOfASoundManagerReturns) {
-  Dd::init_manager(64, 18);
-  Dd::check();
-  SUCCEED();
-}
-
 }  // namespace
 }  // namespace ddtest

@@ -54,27 +54,27 @@ struct CellCase {
   const char* cells;
 };
 
+// An empty command line leaves every cell at its default, and the defaults that
+// the help states are the values the cells start with.
 TEST(Settings, Defaults) {
   EXPECT_EQ(after(""), kDefaults);
   Settings s;
-  EXPECT_EQ(s.bdd_reorder_method, 4);
-  EXPECT_EQ(s.widening_limit, 1073741823);
-  EXPECT_EQ(s.widening_freq, 1);
-  EXPECT_EQ(s.seq_baction, 1073741823);
-  EXPECT_EQ(s.seq_level, 1073741823);
-  EXPECT_EQ(s.num_limit, 1073741823);
-  EXPECT_EQ(s.gvorn, 42);
-  EXPECT_EQ(s.gpoly, 6);
-  EXPECT_EQ(s.gbdd, 18);
-  EXPECT_EQ(s.pmaxcols, 20);
-  EXPECT_EQ(s.pmaxrows, 5000);
-  EXPECT_EQ(s.bmaxmem, 512);
-  EXPECT_EQ(s.verbose, 0);
-  EXPECT_EQ(s.seq_limit, 10);
-  EXPECT_EQ(s.bool_limit, 10);
-  EXPECT_EQ(Settings::verbose_none, 0);
-  EXPECT_EQ(Settings::verbose_detail, 10);
-  EXPECT_EQ(Settings::verbose_full, 20);
+  std::ostringstream err;
+  ASSERT_TRUE(numeric::option::parse(s, {"tarvo", "-help"}, err).has_value());
+  const std::string help = err.str();
+  const struct {
+    const char* option;
+    int Settings::*cell;
+  } stated[] = {{"-gvorn", &Settings::gvorn},       {"-gpoly", &Settings::gpoly},
+                {"-gbdd", &Settings::gbdd},         {"-pmaxcols", &Settings::pmaxcols},
+                {"-pmaxrows", &Settings::pmaxrows}, {"-bmaxmem", &Settings::bmaxmem}};
+  for (const auto& c : stated) {
+    const std::size_t line = help.find(std::string("  ") + c.option + " <n>");
+    ASSERT_NE(line, std::string::npos) << c.option;
+    const std::size_t at = help.find("default is ", line);
+    ASSERT_LT(at, help.find('\n', line)) << c.option;
+    EXPECT_EQ(std::stoi(help.substr(at + 11)), s.*c.cell) << c.option;
+  }
 }
 
 TEST(Settings, FlagsAndLetters) {

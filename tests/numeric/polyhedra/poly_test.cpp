@@ -2,6 +2,8 @@
 
 #include "numeric/base/failure.h"
 
+#include <functional>
+
 namespace {
 
 using namespace polytest;
@@ -191,6 +193,51 @@ TEST_F(PolyValue, RawPrinterAndDimensionCheck) {
                   "Frames: 2 3\n  0   0   1 \n  1   1   0 \n"
                   "satF: 1 1\n0100,0000 0000,0000 \n"
                   "empty polyhedron\n"}));
+}
+
+// The unit square with the positivity constraint given redundantly; every
+// corruption of its minimised representation breaks one invariant.
+TEST_F(PolyValue, OkChecksTheRepresentation) {
+  const Rows square = {{1, 0, 1, 0}, {1, 1, -1, 0}, {1, 0, 0, 1}, {1, 1, 0, -1}, {1, 1, 0, 0}};
+  auto minimised = [&] {
+    Poly p = Poly::of_constraints(mat(square));
+    p.minimize();
+    return p;
+  };
+  auto sat = [](poly_t& r) -> satmat_t& { return r.satF ? *r.satF : *r.satC; };
+  const struct {
+    const char* what;
+    std::function<void(poly_t&)> corrupt;
+  } cases[] = {
+      {"a dimension that is not the columns'", [](poly_t& r) { r.dim = 3; }},
+      {"an equality counted that is an inequality", [](poly_t& r) { r.nbeq = 1; }},
+      {"a line counted that is a ray", [](poly_t& r) { r.nbline = 1; }},
+      {"a frame outside a constraint", [](poly_t& r) { mpz_set_si(r.C->p[0] + 1, -5); }},
+      {"a saturation bit flipped", [&](poly_t& r) { sat(r).p[0][0] ^= word_t{1} << 63; }},
+      {"a constraint twice, with its saturation row",
+       [&](poly_t& r) {
+         for (int j = 0; j < r.C->nbcolumns; ++j) mpz_set(r.C->p[1] + j, r.C->p[0] + j);
+         satmat_t& s = sat(r);
+         if (r.satF) {
+           for (int w = 0; w < s.words(); ++w) s.p[1][w] = s.p[0][w];
+         } else {
+           for (int f = 0; f < s.nbrows; ++f)
+             if (satmat_get(s, f, bitindex_init(0)) != satmat_get(s, f, bitindex_init(1)))
+               s.p[f][0] ^= (word_t{1} << 63) >> 1;
+         }
+       }},
+      {"no saturation matrix", [](poly_t& r) { r.satC.reset(), r.satF.reset(); }},
+  };
+  const Poly good = minimised();
+  EXPECT_EQ(good.nbconstraints(), 4);
+  EXPECT_EQ(good.nbframes(), 4);
+  EXPECT_TRUE(good.ok());
+  EXPECT_TRUE(Poly::of_constraints(mat(square)).ok());
+  for (const auto& c : cases) {
+    Poly p = minimised();
+    c.corrupt(p.rep());
+    EXPECT_FALSE(p.ok()) << c.what;
+  }
 }
 
 }  // namespace

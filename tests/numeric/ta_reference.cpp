@@ -333,32 +333,39 @@ class Generator {
 
   std::string small() { return std::to_string(1 + pick(3)); }
 
+  std::string integer(int depth) { return linear(depth, false); }
+
+  // Linear over the reals, clocks and integers.
+  std::string real(int depth) { return linear(depth, true); }
+
   // Locals are read only once defined: h_k only from the definitions after it.
-  std::string integer(int depth) {
+  std::string linear(int depth, bool real) {
     if (depth == 0 || pick(4) == 0) {
       if (pick(3) == 0) return small();
-      return ints_[pick(int(ints_.size()))];
+      return real ? numeric_name() : ints_[pick(int(ints_.size()))];
     }
-    const int choice = pick(14);
-    switch (choice) {
+    const int choice = pick(real ? 8 : 14);
+    switch (real && choice > 3 ? 7 : choice) {
       case 0:
-        return "(" + integer(depth - 1) + " + " + integer(depth - 1) + ")";
+        return "(" + linear(depth - 1, real) + " + " + linear(depth - 1, real) + ")";
       case 1:
-        return "(" + integer(depth - 1) + " - " + integer(depth - 1) + ")";
+        return "(" + linear(depth - 1, real) + " - " + linear(depth - 1, real) + ")";
       case 2:
-        return small() + " * " + integer(depth - 1);
+        return small() + " * " + linear(depth - 1, real);
       case 5:
       case 6:
         if (!reals_) return inexact(choice == 5, depth);
         [[fallthrough]];
       case 3:
       case 4: {
+        if (real) return "(" + linear(depth - 1, real) + ") / " + std::to_string(2 + pick(2));
         // Exact: every term of the dividend is a multiple of the divisor.
         const std::string d = std::to_string(2 + pick(2));
         return "(" + d + " * " + integer(depth - 1) + " + " + d + " * " + small() + ") / " + d;
       }
       default:
-        return "(if " + boolean(depth - 1) + " then " + integer(depth - 1) + " else " + integer(depth - 1) + ")";
+        return "(if " + boolean(depth - 1) + " then " + linear(depth - 1, real) + " else " + linear(depth - 1, real) +
+               ")";
     }
   }
 
@@ -368,26 +375,6 @@ class Generator {
     if (halve) return pick(2) ? "(" + integer(depth - 1) + ") / 2" : "(" + integer(depth - 1) + ") / - 2";
     // Exact as a whole, not in its division.
     return "(" + integer(depth - 1) + ") / 2 * 2";
-  }
-
-  // Linear over the reals, clocks and integers.
-  std::string real(int depth) {
-    if (depth == 0 || pick(4) == 0) {
-      if (pick(3) == 0) return small();
-      return numeric_name();
-    }
-    switch (pick(8)) {
-      case 0:
-        return "(" + real(depth - 1) + " + " + real(depth - 1) + ")";
-      case 1:
-        return "(" + real(depth - 1) + " - " + real(depth - 1) + ")";
-      case 2:
-        return small() + " * " + real(depth - 1);
-      case 3:
-        return "(" + real(depth - 1) + ") / " + std::to_string(2 + pick(2));
-      default:
-        return "(if " + boolean(depth - 1) + " then " + real(depth - 1) + " else " + real(depth - 1) + ")";
-    }
   }
 
   std::string numeric_name() {

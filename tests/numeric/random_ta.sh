@@ -3,20 +3,26 @@
 # integer "/", and the ta programs of the fixture folders: tarvo must never
 # prove a program in which the brute-force reference reaches a violation under
 # either reading of "/" (exact or truncated); a random program whose run ends
-# with a non-zero exit code is an error too. Prints how many programs tarvo proves, refuses
-# and leaves undecided.
+# with a non-zero exit code is an error too. Then COUNT / 2 random programs with
+# reals, clocks and a continuous section, under "-strict", which the reference
+# cannot judge: tarvo must end with a verdict, or stop with its message when
+# the polyhedra outgrow their tables, never by a signal or an uncaught
+# exception. Prints how many programs tarvo proves, refuses, leaves undecided
+# and stops on.
 #
 #   random_ta.sh TARVO REFERENCE WORKDIR COUNT [FIXTURES]
 #
-# Odd seeds run with "-strict". A fixture runs with the arguments of its
-# golden case.
+# Odd seeds of the Boolean and integer programs run with "-strict". A fixture
+# runs with the arguments of its golden case.
 set -u
 tarvo=$1 ref=$2 work=$3 count=$4 fixtures=${5:-}
 rm -rf "$work" && mkdir -p "$work" || exit 2
-n=0 proved=0 refused=0 undecided=0 skipped=0 errors=0 unsound=0
+n=0 proved=0 refused=0 undecided=0 stopped=0 skipped=0 errors=0 unsound=0
 
 # check KIND DIR ARGS...: DIR holds one .ta file; ARGS are tarvo's arguments;
-# a fixture (KIND fixture) may end with an error, as its golden case says
+# a fixture (KIND fixture) may end with an error, as its golden case says; a
+# program with reals (KIND real) may stop with a message and an exit code
+# below those of a signal or of timeout
 check() {
   local kind=$1 dir=$2 ta verdict code
   shift 2
@@ -26,6 +32,11 @@ check() {
   code=$?
   if [ "$code" != 0 ]; then
     [ "$kind" = fixture ] && return
+    if [ "$kind" = real ] && [ "$code" -lt 124 ] && [ -s "$dir/.tarvo.err" ] &&
+      ! grep -q 'Uncaught exception' "$dir/.tarvo.err"; then
+      stopped=$((stopped + 1))
+      return
+    fi
     errors=$((errors + 1))
     echo "ERROR $dir: exit code $code: $(head -c 300 "$dir/.tarvo.err")"
   elif grep -q -e '^\*\*\*\*\*\*\*\*\*\* SUCCES' -e '^Succes par analyse booleenne' "$dir/.tarvo.out"; then
@@ -68,6 +79,12 @@ for seed in $(seq 1 "$count"); do
   "$ref" -gen "$seed" > "$dir/random.ta"
   if [ $((seed % 2)) = 1 ]; then check random "$dir" -strict random.ta; else check random "$dir" random.ta; fi
 done
+for seed in $(seq 1 $((count / 2))); do
+  dir=$work/real_$seed
+  mkdir -p "$dir"
+  "$ref" -gen-real "$seed" > "$dir/real.ta"
+  check real "$dir" -strict real.ta
+done
 echo "random ta check: $n programs; tarvo proves $proved ($skipped beyond the reference), refuses $refused," \
-  "leaves $undecided undecided; $errors errors, $unsound unsound verdicts"
+  "leaves $undecided undecided, stops on $stopped; $errors errors, $unsound unsound verdicts"
 [ "$unsound" = 0 ] && [ "$errors" = 0 ]

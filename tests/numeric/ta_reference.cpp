@@ -2,6 +2,10 @@
 // and a generator of such programs with integer "/".
 //
 //   ta_reference -gen SEED   writes a random program on standard output
+//   ta_reference -gen-real SEED
+//                            the same with real variables, real inputs,
+//                            clocks and a continuous section, which the
+//                            reference does not judge (SKIP)
 //   ta_reference FILE.ta     explores the states reachable from the initial
 //                            ones with integers in a bounded range, under two
 //                            readings of "/": exact rationals and division
@@ -255,37 +259,68 @@ bool violated(const numeric::ta::Program& p, bool truncate) {
 
 class Generator {
  public:
-  explicit Generator(unsigned long seed) : pick(seed, 1) {}
+  // With reals, the program also has real state variables (r), clocks (t), a
+  // real input (u) and local (g), and a continuous section when it has clocks.
+  // They are shallower, as the polyhedra make each one slower to analyse.
+  Generator(unsigned long seed, bool reals) : pick(seed, 1), reals_(reals), depth_(reals ? 2 : 3) {}
 
   std::string program() {
     const int nb = pick(3), ni = 1 + pick(3), nbi = 1 + pick(2), nii = pick(2), nl = pick(3);
+    const int nr = reals_ ? pick(3) : 0, nt = reals_ ? (nr ? pick(3) : 1 + pick(2)) : 0;
+    const int nri = reals_ ? pick(2) : 0, nrl = reals_ ? pick(2) : 0;
     for (int k = 0; k < nb; ++k) bools_.push_back("b" + std::to_string(k));
     for (int k = 0; k < ni; ++k) ints_.push_back("x" + std::to_string(k));
     for (int k = 0; k < nbi; ++k) bools_.push_back("c" + std::to_string(k));
     for (int k = 0; k < nii; ++k) ints_.push_back("i" + std::to_string(k));
+    for (int k = 0; k < nr; ++k) reals_pool_.push_back("r" + std::to_string(k));
+    for (int k = 0; k < nt; ++k) reals_pool_.push_back("t" + std::to_string(k));
+    for (int k = 0; k < nri; ++k) reals_pool_.push_back("u" + std::to_string(k));
     std::string s = "state\n";
     s += "   " + list("x", ni) + " : int;\n";
     if (nb) s += "   " + list("b", nb) + " : bool;\n";
+    if (nr) s += "   " + list("r", nr) + " : real;\n";
+    if (nt) s += "   " + list("t", nt) + " : clock;\n";
     s += "input\n   " + list("c", nbi) + " : bool;\n";
     if (nii) s += "   " + list("i", nii) + " : int;\n";
+    if (nri) s += "   " + list("u", nri) + " : real;\n";
     std::string defs;
-    if (nl) {
-      s += "local\n   " + list("h", nl) + " : int;\n";
+    if (nl || nrl) {
+      s += "local\n";
+      if (nl) s += "   " + list("h", nl) + " : int;\n";
+      if (nrl) s += "   " + list("g", nrl) + " : real;\n";
       for (int k = 0; k < nl; ++k) {
-        defs += "   h" + std::to_string(k) + " = " + integer(3) + ";\n";
+        defs += "   h" + std::to_string(k) + " = " + integer(depth_) + ";\n";
         ints_.push_back("h" + std::to_string(k));
+      }
+      for (int k = 0; k < nrl; ++k) {
+        defs += "   g" + std::to_string(k) + " = " + real(depth_) + ";\n";
+        reals_pool_.push_back("g" + std::to_string(k));
       }
       s += "definition\n" + defs;
     }
     s += "transition\n";
-    for (int k = 0; k < ni; ++k) s += "   x" + std::to_string(k) + "' = " + integer(3) + ";\n";
-    for (int k = 0; k < nb; ++k) s += "   b" + std::to_string(k) + "' = " + boolean(2) + ";\n";
+    for (int k = 0; k < ni; ++k) s += "   x" + std::to_string(k) + "' = " + integer(depth_) + ";\n";
+    for (int k = 0; k < nb; ++k) s += "   b" + std::to_string(k) + "' = " + boolean(depth_ - 1) + ";\n";
+    for (int k = 0; k < nr; ++k) s += "   r" + std::to_string(k) + "' = " + real(depth_) + ";\n";
+    for (int k = 0; k < nt; ++k) {
+      const std::string t = "t" + std::to_string(k);
+      s += "   " + t + "' = " + (pick(4) ? "if " + boolean(1) + " then 0 else " + t : t) + ";\n";
+    }
+    if (nt) s += continuous(nt);
     s += "initial ";
     for (int k = 0; k < ni; ++k) s += (k ? " and x" : "x") + std::to_string(k) + " = " + std::to_string(pick(5) - 2);
     for (int k = 0; k < nb; ++k) s += std::string(pick(2) ? " and b" : " and not b") + std::to_string(k);
+    for (int k = 0; k < nr; ++k) {
+      const std::string r = "r" + std::to_string(k);
+      s += pick(2) ? " and " + r + " = " + small() : " and " + r + " >= 0 and " + r + " <= " + small();
+    }
+    for (int k = 0; k < nt; ++k) s += " and t" + std::to_string(k) + " = 0";
     s += ";\n";
-    if (nii) s += "assertion i0 >= 0 - 2 and i0 <= 2;\n";
-    s += "invariant " + boolean(2) + ";\n";
+    std::string assertion;
+    if (nii) assertion = "i0 >= 0 - 2 and i0 <= 2";
+    if (nri && pick(2)) assertion += (assertion.empty() ? "" : " and ") + std::string("u0 >= 0 and u0 <= ") + small();
+    if (!assertion.empty()) s += "assertion " + assertion + ";\n";
+    s += "invariant " + boolean(depth_ - 1) + ";\n";
     return s;
   }
 
@@ -298,33 +333,87 @@ class Generator {
 
   std::string small() { return std::to_string(1 + pick(3)); }
 
+  std::string integer(int depth) { return linear(depth, false); }
+
+  // Linear over the reals, clocks and integers.
+  std::string real(int depth) { return linear(depth, true); }
+
   // Locals are read only once defined: h_k only from the definitions after it.
-  std::string integer(int depth) {
+  std::string linear(int depth, bool real) {
     if (depth == 0 || pick(4) == 0) {
       if (pick(3) == 0) return small();
-      return ints_[pick(int(ints_.size()))];
+      return real ? numeric_name() : ints_[pick(int(ints_.size()))];
     }
-    switch (pick(14)) {
+    const int choice = pick(real ? 8 : 14);
+    switch (real && choice > 3 ? 7 : choice) {
       case 0:
-        return "(" + integer(depth - 1) + " + " + integer(depth - 1) + ")";
+        return "(" + linear(depth - 1, real) + " + " + linear(depth - 1, real) + ")";
       case 1:
-        return "(" + integer(depth - 1) + " - " + integer(depth - 1) + ")";
+        return "(" + linear(depth - 1, real) + " - " + linear(depth - 1, real) + ")";
       case 2:
-        return small() + " * " + integer(depth - 1);
+        return small() + " * " + linear(depth - 1, real);
+      case 5:
+      case 6:
+        if (!reals_) return inexact(choice == 5, depth);
+        [[fallthrough]];
       case 3:
       case 4: {
+        if (real) return "(" + linear(depth - 1, real) + ") / " + std::to_string(2 + pick(2));
         // Exact: every term of the dividend is a multiple of the divisor.
         const std::string d = std::to_string(2 + pick(2));
         return "(" + d + " * " + integer(depth - 1) + " + " + d + " * " + small() + ") / " + d;
       }
-      case 5:
-        return pick(2) ? "(" + integer(depth - 1) + ") / 2" : "(" + integer(depth - 1) + ") / - 2";
-      case 6:
-        // Exact as a whole, not in its division.
-        return "(" + integer(depth - 1) + ") / 2 * 2";
       default:
-        return "(if " + boolean(depth - 1) + " then " + integer(depth - 1) + " else " + integer(depth - 1) + ")";
+        return "(if " + boolean(depth - 1) + " then " + linear(depth - 1, real) + " else " + linear(depth - 1, real) +
+               ")";
     }
+  }
+
+  // Programs with reals leave these out: tarvo refuses most of them before
+  // it computes with a polyhedron.
+  std::string inexact(bool halve, int depth) {
+    if (halve) return pick(2) ? "(" + integer(depth - 1) + ") / 2" : "(" + integer(depth - 1) + ") / - 2";
+    // Exact as a whole, not in its division.
+    return "(" + integer(depth - 1) + ") / 2 * 2";
+  }
+
+  std::string numeric_name() {
+    const int n = int(reals_pool_.size()), m = int(ints_.size());
+    const int k = pick(n + m);
+    return k < n ? reals_pool_[k] : ints_[k - n];
+  }
+
+  // Bounds on the clocks, their rates (possibly chosen by a condition), and
+  // when time may not elapse.
+  std::string continuous(int nt) {
+    std::string invariant, derivative;
+    for (int k = 0; k < nt; ++k) {
+      const std::string t = "t" + std::to_string(k), bound = std::to_string(2 + pick(6));
+      std::string i = pick(3) ? t + " <= " + bound
+                              : "(if " + boolean(1) + " then " + t + " <= " + bound + " else " + t + " <= " + small() + ")";
+      if (k && pick(3) == 0) i += " and t" + std::to_string(k - 1) + " - " + t + " <= " + small();
+      invariant += (k ? " and " : "") + i;
+      static const char* const low[] = {"1", "1", "2", "1", "0"};
+      static const char* const high[] = {"1", "1", "2", "2", "1"};
+      const int r = pick(5);
+      std::string rate = std::string(low[r]) == high[r] ? t + " = " + low[r]
+                                                        : t + " >= " + low[r] + " and " + t + " <= " + high[r];
+      if (pick(4) == 0) rate = "(if " + boolean(1) + " then " + rate + " else " + t + " = 0)";
+      derivative += (k ? " and " : "") + rate;
+    }
+    std::string urgent;
+    switch (pick(3)) {
+      case 0:
+        urgent = "false";
+        break;
+      case 1:
+        urgent = "t0 >= " + std::to_string(1 + pick(5));
+        break;
+      default:
+        urgent = boolean(1);
+    }
+    return "continuous\n   invariant " + invariant + ";\n   derivative " + derivative + ";\n   urgent " + urgent +
+           ";\n";
   }
 
   std::string comparison() {
@@ -332,9 +421,21 @@ class Generator {
     return "(" + term() + ops[pick(6)] + term() + ")";
   }
 
-  // Operands of comparisons: "/" only through a local.
+  // Operands of comparisons: "/" only through a local, or with reals also
+  // directly on any numeric name.
   std::string term() {
     if (pick(3) == 0) return std::to_string(pick(4));
+    if (reals_ && pick(2)) {
+      const std::string a = numeric_name();
+      switch (pick(3)) {
+        case 0:
+          return a;
+        case 1:
+          return a + " - " + numeric_name();
+        default:
+          return "(" + a + ") / 2";
+      }
+    }
     const std::string a = ints_[pick(int(ints_.size()))];
     return pick(2) ? a : a + " + " + ints_[pick(int(ints_.size()))];
   }
@@ -359,18 +460,21 @@ class Generator {
   }
 
   RandomPick pick;
-  std::vector<std::string> bools_, ints_;
+  bool reals_;
+  int depth_;
+  std::vector<std::string> bools_, ints_, reals_pool_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "-gen") {
-    std::fputs(Generator(std::strtoul(argv[2], nullptr, 10)).program().c_str(), stdout);
+  if (argc == 3 && (std::string(argv[1]) == "-gen" || std::string(argv[1]) == "-gen-real")) {
+    const bool reals = std::string(argv[1]) == "-gen-real";
+    std::fputs(Generator(std::strtoul(argv[2], nullptr, 10), reals).program().c_str(), stdout);
     return 0;
   }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: ta_reference FILE.ta | -gen SEED\n");
+    std::fprintf(stderr, "usage: ta_reference FILE.ta | -gen SEED | -gen-real SEED\n");
     return 2;
   }
   std::ifstream in(argv[1]);

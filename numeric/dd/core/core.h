@@ -107,7 +107,11 @@ class Manager {
 
   // The node (index, t, e) in canonical form: t when t == e, complement bits moved
   // off the then-edge. Only inside an operation scope.
-  Edge make(unsigned index, Edge t, Edge e);
+  Edge make(unsigned index, Edge t, Edge e) {
+    if (t == e) return t;
+    if (is_complemented(t)) return negate(make_raw(index, negate(t), negate(e)));
+    return make_raw(index, t, e);
+  }
 
   // BDD operations.
   Edge bdd_and(Edge f, Edge g);
@@ -265,6 +269,8 @@ class Manager {
   void pin(Edge e) { nodes_[node_id(e)].ref = 0x80000000u; }
   void create_vars(unsigned upto);
   bool deepest_moved(const std::vector<int>& perm, unsigned* deepest) const;
+  bool renaming_span(const std::vector<int>& perm, unsigned* deepest);
+  bool checked_positive_cube(Edge cube);
   template <class Ite>
   Edge permute_with(Edge f, const std::vector<int>& perm, Ite ite);
 
@@ -330,9 +336,38 @@ class Manager {
     std::uint32_t stamp = 0;
     std::size_t count = 0;
     void begin();
-    Edge find(std::uint32_t key) const;
-    void insert(std::uint32_t key, Edge value);
+    Edge find(std::uint32_t key) const {
+      const std::size_t mask = slots.size() - 1;
+      for (std::size_t i = (key * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
+        const MemoSlot& s = slots[i];
+        if (s.stamp != stamp) return kNull;
+        if (s.key == key) return s.value;
+      }
+    }
+    void insert(std::uint32_t key, Edge value) {
+      if (2 * (count + 1) > slots.size()) enlarge();
+      const std::size_t mask = slots.size() - 1;
+      std::size_t i = (key * 0x9E3779B1u) & mask;
+      while (slots[i].stamp == stamp) i = (i + 1) & mask;
+      slots[i] = MemoSlot{key, stamp, value};
+      ++count;
+    }
+    void enlarge();
   } memo_;
+  // Quantifiers and renamings are often called again and again with the same
+  // cube or the same permutation: the last cube found positive, and the last
+  // permutation with what it moves, spare checking them anew. Both are
+  // forgotten whenever nodes may be freed or the order changes.
+  Edge positive_cube_ = kNull;
+  struct LastRenaming {
+    std::vector<int> perm;
+    unsigned vars = 0, deepest = 0;
+    bool any = false, valid = false;
+  } last_renaming_;
+  void forget_checks() {
+    positive_cube_ = kNull;
+    last_renaming_.valid = false;
+  }
   std::uint32_t next_tag_ = kFirstCallTag;
   int depth_ = 0;
   int walks_ = 0;

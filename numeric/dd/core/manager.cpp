@@ -134,12 +134,6 @@ Edge Manager::make_raw(unsigned index, Edge t, Edge e) {
   return n << 1;
 }
 
-Edge Manager::make(unsigned index, Edge t, Edge e) {
-  if (t == e) return t;
-  if (is_complemented(t)) return negate(make_raw(index, negate(t), negate(e)));
-  return make_raw(index, t, e);
-}
-
 Edge Manager::add_const(double v) {
   const std::uint64_t b = bits_of(v);
   if (auto it = constants_.find(b); it != constants_.end()) return it->second << 1;
@@ -217,6 +211,7 @@ void Manager::collect() { collect_with({}); }
 // collection.
 void Manager::collect_with(std::initializer_list<Edge> roots) {
   ++collections_;
+  forget_checks();
   std::vector<std::uint8_t> mark(nodes_.size(), 0);
   std::vector<std::uint32_t> stack;
   auto push = [&](std::uint32_t n) {
@@ -258,7 +253,10 @@ void Manager::collect_with(std::initializer_list<Edge> roots) {
   assert(check() == 0);
 }
 
-void Manager::flush_cache() { std::fill(cache_.begin(), cache_.end(), Entry{0, 0, 0, 0, 0}); }
+void Manager::flush_cache() {
+  forget_checks();
+  std::fill(cache_.begin(), cache_.end(), Entry{0, 0, 0, 0, 0});
+}
 
 int Manager::check(std::string* report) const {
   int problems = 0;

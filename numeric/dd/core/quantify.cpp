@@ -37,13 +37,20 @@ bool Manager::is_positive_cube(Edge cube) const {
   return true;
 }
 
+bool Manager::checked_positive_cube(Edge cube) {
+  if (cube == positive_cube_) return true;
+  if (!is_positive_cube(cube)) return false;
+  positive_cube_ = cube;
+  return true;
+}
+
 Edge Manager::exist_abstract(Edge f, Edge cube) {
-  if (!is_positive_cube(cube)) return kNull;
+  if (!checked_positive_cube(cube)) return kNull;
   return run({f, cube}, [&] { return exist_rec(f, cube); });
 }
 
 Edge Manager::univ_abstract(Edge f, Edge cube) {
-  if (!is_positive_cube(cube)) return kNull;
+  if (!checked_positive_cube(cube)) return kNull;
   return run({f, cube}, [&] { return negate(exist_rec(negate(f), cube)); });
 }
 
@@ -81,7 +88,7 @@ Edge Manager::and_abstract_rec(Edge f, Edge g, Edge cube) {
 }
 
 Edge Manager::and_abstract(Edge f, Edge g, Edge cube) {
-  if (!is_positive_cube(cube)) return kNull;
+  if (!checked_positive_cube(cube)) return kNull;
   return run({f, g, cube}, [&] { return and_abstract_rec(f, g, cube); });
 }
 
@@ -125,30 +132,14 @@ void Manager::Memo::begin() {
   count = 0;
 }
 
-Edge Manager::Memo::find(std::uint32_t key) const {
-  const std::size_t mask = slots.size() - 1;
-  for (std::size_t i = (key * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
-    const MemoSlot& s = slots[i];
-    if (s.stamp != stamp) return kNull;
-    if (s.key == key) return s.value;
-  }
-}
-
-void Manager::Memo::insert(std::uint32_t key, Edge value) {
-  if (2 * (count + 1) > slots.size()) {
-    std::vector<MemoSlot> old(slots.size() * 2, MemoSlot{0, 0, 0});
-    old.swap(slots);
-    const std::uint32_t previous = stamp;
-    stamp = 1;
-    count = 0;
-    for (const MemoSlot& s : old)
-      if (s.stamp == previous) insert(s.key, s.value);
-  }
-  const std::size_t mask = slots.size() - 1;
-  std::size_t i = (key * 0x9E3779B1u) & mask;
-  while (slots[i].stamp == stamp) i = (i + 1) & mask;
-  slots[i] = MemoSlot{key, stamp, value};
-  ++count;
+void Manager::Memo::enlarge() {
+  std::vector<MemoSlot> old(slots.size() * 2, MemoSlot{0, 0, 0});
+  old.swap(slots);
+  const std::uint32_t previous = stamp;
+  stamp = 1;
+  count = 0;
+  for (const MemoSlot& s : old)
+    if (s.stamp == previous) insert(s.key, s.value);
 }
 
 namespace {
@@ -181,6 +172,24 @@ bool Manager::deepest_moved(const std::vector<int>& perm, unsigned* deepest) con
   return any;
 }
 
+// deepest_moved, and the variables the renaming names created, unless the
+// same permutation was just seen.
+bool Manager::renaming_span(const std::vector<int>& perm, unsigned* deepest) {
+  LastRenaming& last = last_renaming_;
+  if (!last.valid || last.vars != num_vars() || last.perm != perm) {
+    last.valid = false;
+    const unsigned vars = num_vars();
+    last.any = deepest_moved(perm, &last.deepest);
+    if (last.any && !perm.empty())
+      create_vars(static_cast<unsigned>(std::max(0, *std::max_element(perm.begin(), perm.end()))));
+    last.perm = perm;
+    last.vars = vars;
+    last.valid = true;
+  }
+  *deepest = last.deepest;
+  return last.any;
+}
+
 Edge Manager::vector_compose(Edge f, const std::vector<Edge>& vector) {
   return run({f}, [&] {
     // Only levels down to the deepest variable actually replaced matter.
@@ -206,8 +215,7 @@ template <class Ite>
 Edge Manager::permute_with(Edge f, const std::vector<int>& perm, Ite ite) {
   return run({f}, [&] {
     unsigned deepest = 0;
-    if (!deepest_moved(perm, &deepest)) return f;
-    if (!perm.empty()) create_vars(static_cast<unsigned>(std::max(0, *std::max_element(perm.begin(), perm.end()))));
+    if (!renaming_span(perm, &deepest)) return f;
     memo_.begin();
     return substitute(*this, f, deepest, memo_, [&](unsigned i, Edge t, Edge e) {
       return ite(i < perm.size() ? static_cast<unsigned>(perm[i]) : i, t, e);
@@ -216,7 +224,14 @@ Edge Manager::permute_with(Edge f, const std::vector<int>& perm, Ite ite) {
 }
 
 Edge Manager::permute(Edge f, const std::vector<int>& perm) {
-  return permute_with(f, perm, [&](unsigned j, Edge t, Edge e) { return ite_rec(vars_[j], t, e); });
+  return permute_with(f, perm, [&](unsigned j, Edge t, Edge e) {
+    // The new variable above two non-constant branches: the node ite_rec
+    // would make, without its terminal tests.
+    const unsigned lj = perm_[j];
+    if (t == e) return t;
+    if (!is_constant(t) && !is_constant(e) && lj < level(t) && lj < level(e)) return make(j, t, e);
+    return ite_rec(vars_[j], t, e);
+  });
 }
 
 Edge Manager::add_permute(Edge f, const std::vector<int>& perm) {

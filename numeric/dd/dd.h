@@ -85,8 +85,9 @@ int size(const vnode& f);
 vnode support(const vnode& f);
 bool is_var_in(int v, const vnode& f);
 
-// Renaming and substitution arrays as long as the number of variables.
-std::vector<int> permutation_array(const std::vector<std::pair<int, int>>& pairs);
+// Renaming and substitution arrays as long as the number of variables. The
+// array is a buffer reused by the next call: renamings come in long loops.
+const std::vector<int>& permutation_array(const std::vector<std::pair<int, int>>& pairs);
 
 // The handle-accounting ratio (2^n); releases here are immediate, so it is kept
 // for statistics only.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <numeric>
 
 #include "numeric/dd/dd_core.h"
 #include "numeric/dd/tolvex.h"
@@ -142,10 +143,11 @@ bool is_var_in(int v, const vnode& f) {
   return Tolvex::IsVarIn(manager(), static_cast<unsigned>(v), f.edge());
 }
 
-std::vector<int> permutation_array(const std::vector<std::pair<int, int>>& pairs) {
+const std::vector<int>& permutation_array(const std::vector<std::pair<int, int>>& pairs) {
+  static std::vector<int> perm;
   const int n = static_cast<int>(manager().num_vars());
-  std::vector<int> perm(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) perm[static_cast<std::size_t>(i)] = i;
+  perm.resize(static_cast<std::size_t>(n));
+  std::iota(perm.begin(), perm.end(), 0);
   for (const auto& [i, j] : pairs) {
     if (i < 0 || i >= n || j < 0 || j >= n) throw Failure("dd: permute: wrong variable index in array");
     perm[static_cast<std::size_t>(i)] = j;

@@ -25,6 +25,15 @@ Edge Manager::and_rec(Edge f, Edge g) {
   return r;
 }
 
+// and_rec(literal, g) for a literal above a non-constant g: the node it makes
+// and the computed-table entry it leaves, without its lookup and recursion.
+Edge Manager::and_literal_above(Edge literal, Edge g) {
+  const unsigned j = index(literal);
+  const Edge r = is_complemented(literal) ? make(j, zero(), g) : make(j, g, zero());
+  cache_insert(kTagAnd, std::min(literal, g), std::max(literal, g), 0, r);
+  return r;
+}
+
 Edge Manager::xor_rec(Edge f, Edge g) {
   if (f == g) return zero();
   if (f == negate(g)) return one();

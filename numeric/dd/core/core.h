@@ -276,6 +276,7 @@ class Manager {
 
   // Top-level-free recursions.
   Edge and_rec(Edge f, Edge g);
+  Edge and_literal_above(Edge literal, Edge g);
   Edge xor_rec(Edge f, Edge g);
   Edge ite_rec(Edge f, Edge g, Edge h);
   bool leq_rec(Edge f, Edge g);

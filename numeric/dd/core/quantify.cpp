@@ -148,12 +148,14 @@ namespace {
 // builds the node of one variable from its substituted children.
 template <class Memo, class Replace>
 Edge substitute(Manager& m, Edge f, unsigned deepest, Memo& memo, Replace&& replace) {
-  if (m.is_constant(f) || m.level(f) > deepest) return f;
+  // Constants lie below every level; children left alone are not descended into.
+  if (m.level(f) > deepest) return f;
   const bool c = is_complemented(f);
   const Edge rf = regular(f);
   if (Edge r = memo.find(node_id(rf)); r != kNull) return negate_if(r, c);
-  const Edge t = substitute(m, m.raw_then(rf), deepest, memo, replace);
-  const Edge e = substitute(m, m.raw_else(rf), deepest, memo, replace);
+  Edge t = m.raw_then(rf), e = m.raw_else(rf);
+  if (m.level(t) <= deepest) t = substitute(m, t, deepest, memo, replace);
+  if (m.level(e) <= deepest) e = substitute(m, e, deepest, memo, replace);
   const Edge r = replace(m.index(rf), t, e);
   memo.insert(node_id(rf), r);
   return negate_if(r, c);
@@ -225,11 +227,20 @@ Edge Manager::permute_with(Edge f, const std::vector<int>& perm, Ite ite) {
 
 Edge Manager::permute(Edge f, const std::vector<int>& perm) {
   return permute_with(f, perm, [&](unsigned j, Edge t, Edge e) {
-    // The new variable above two non-constant branches: the node ite_rec
-    // would make, without its terminal tests.
-    const unsigned lj = perm_[j];
+    // The new variable above both branches: what ite_rec would make, and the
+    // computed-table entries it would leave, without its terminal tests.
     if (t == e) return t;
-    if (!is_constant(t) && !is_constant(e) && lj < level(t) && lj < level(e)) return make(j, t, e);
+    const unsigned lj = perm_[j];
+    if (lj < level(t) && lj < level(e)) {
+      const Edge v = vars_[j];
+      const bool ct = is_constant(t), ce = is_constant(e);
+      if (!ct && !ce) return make(j, t, e);
+      if (ct && ce) return t == one() ? v : negate(v);
+      if (t == one()) return negate(and_literal_above(negate(v), negate(e)));
+      if (e == zero()) return and_literal_above(v, t);
+      if (t == zero()) return and_literal_above(negate(v), e);
+      if (e == one()) return negate(and_literal_above(v, negate(t)));
+    }
     return ite_rec(vars_[j], t, e);
   });
 }

@@ -5,7 +5,8 @@
 // on its own limits, is reported as such instead of its time. The final iterates
 // of both libraries are checked equal.
 //
-// usage: poly_loop_bench N [BOXES [SECONDS]]   (defaults 1 and 600)
+// usage: poly_loop_bench N [BOXES [SECONDS [ROWS]]]   (defaults 1, 600 and 5000)
+// ROWS is our table's row limit (the numeric verifier's "-pmaxrows"); PPL has none.
 #include "bench/poly_loop.h"
 
 #include <sys/wait.h>
@@ -132,15 +133,17 @@ std::string shown(const Report& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: poly_loop_bench N [BOXES [SECONDS]]\n");
+  if (argc < 2 || argc > 5) {
+    std::fprintf(stderr, "usage: poly_loop_bench N [BOXES [SECONDS [ROWS]]]\n");
     return 2;
   }
   const int n = std::atoi(argv[1]);
   const int boxes = argc > 2 ? std::atoi(argv[2]) : 1;
   const int seconds = argc > 3 ? std::atoi(argv[3]) : 600;
-  // The numeric verifier's default limits, but for the columns the dimension needs.
-  Polycommon::initialize(false, 5000, n + 2, 6);
+  const int rows = argc > 4 ? std::atoi(argv[4]) : 5000;
+  // The numeric verifier's default limits, but for the columns the dimension needs
+  // and the rows asked for.
+  Polycommon::initialize(false, rows, n + 2, 6);
   const Report mine = in_child(n, seconds, [&](int& steps) {
     std::vector<P::C_Polyhedron> finals;
     for (int b = 0; b < boxes; ++b) {
@@ -163,8 +166,8 @@ int main(int argc, char** argv) {
   const bool same = both && mine.steps == theirs.steps && mine.finals == theirs.finals;
   char ratio[32] = "-";
   if (both) std::snprintf(ratio, sizeof ratio, "%.2f", mine.ms / theirs.ms);
-  std::printf("poly_loop n=%d boxes=%d steps=%d ours=%s ppl=%s ours/ppl=%s check=%s\n", n, boxes,
-              both ? mine.steps : -1, shown(mine).c_str(), shown(theirs).c_str(), ratio,
+  std::printf("poly_loop n=%d boxes=%d rows=%d steps=%d ours=%s ppl=%s ours/ppl=%s check=%s\n", n, boxes,
+              rows, both ? mine.steps : -1, shown(mine).c_str(), shown(theirs).c_str(), ratio,
               both ? (same ? "ok" : "MISMATCH") : "-");
   return both && !same ? 1 : 0;
 }

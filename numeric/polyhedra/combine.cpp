@@ -1,6 +1,9 @@
 // Intersection and convex hull, and their forms with a matrix or a single row. Both
 // are incremental: the rows of one argument are added to the minimal pair of the
-// other, chosen so that few rows have to be added.
+// other, chosen so that few rows have to be added. The hull of two polyhedra is
+// deferred (poly_settle computes it): an abstract interpreter widens its joins at
+// once, and the widening needs only the joined frames, while the minimal
+// constraints of a join can outnumber both arguments' many times over.
 #include "numeric/base/failure.h"
 #include "numeric/polyhedra/ops.h"
 
@@ -102,7 +105,12 @@ Poly Poly::convex_hull(const Poly& p1, const Poly& p2) {
   poly_t& other = second ? a : b;
   align(frame_side(base));
   sort_contribution(frame_side(other));
-  return add_frame_rows(base, *other.F);
+  auto r = std::make_shared<poly_t>();
+  r->dim = base.dim;
+  r->pending = std::make_unique<pending_hull>(pending_hull{
+      matrix_copy(*base.F), matrix_copy(*base.C), satmat_copy(*base.satF), base.nbeq, matrix_copy(*other.F),
+      matrix_copy(*other.C), p1.handle(), p2.handle()});
+  return Poly(r);
 }
 
 Poly Poly::add_constraints(const Poly& p, const Matrix& m) {

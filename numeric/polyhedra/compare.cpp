@@ -38,16 +38,7 @@ int frames_versus_constraint(const matrix_t& F, const Coeff* c) {
   return result;
 }
 
-bool Poly::is_included_in(const Poly& p1, const Poly& p2) {
-  poly_check_dimensions(p1, p2, "is_included_in");
-  if (p1.is_empty()) return true;
-  if (p2.status() == 1) return false;
-  if (!p2.rep().C) p2.minimize();
-  const poly_t& a = p1.rep();
-  const poly_t& b = p2.rep();
-  if (a.C && a.F && b.C && b.F && (a.nbeq < b.nbeq || b.nbline < a.nbline)) return false;
-  const matrix_t& F = *a.F;
-  const matrix_t& C = *b.C;
+bool frames_within(const matrix_t& F, const matrix_t& C) {
   const int n = F.nbcolumns;
   for (int i = 0; i < F.nbrows; ++i) {
     const bool line = mpz_sgn(F.p[i]) == 0;
@@ -57,6 +48,17 @@ bool Poly::is_included_in(const Poly& p1, const Poly& p2) {
     }
   }
   return true;
+}
+
+bool Poly::is_included_in(const Poly& p1, const Poly& p2) {
+  poly_check_dimensions(p1, p2, "is_included_in");
+  if (p1.is_empty()) return true;
+  if (p2.status() == 1) return false;
+  if (!p2.rep().C) p2.minimize();
+  const poly_t& a = p1.rep();
+  const poly_t& b = p2.rep();
+  if (a.C && a.F && b.C && b.F && (a.nbeq < b.nbeq || b.nbline < a.nbline)) return false;
+  return frames_within(*a.F, *b.C);
 }
 
 bool Poly::is_equal(const Poly& p1, const Poly& p2) {

@@ -1,4 +1,4 @@
-#include "numeric/polyhedra/poly_rep.h"
+#include "numeric/polyhedra/ops.h"
 
 #include "numeric/base/failure.h"
 
@@ -58,6 +58,19 @@ bool rays_satisfy_positivity() {
 
 }  // namespace
 
+void write_positivity(matrix_t& m) {
+  if (!veltra_strict) {
+    mpz_set_ui(m.p[0], 1);
+    mpz_set_ui(m.p[0] + 1, 1);
+  } else {
+    mpz_set_ui(m.p[0], 1);
+    mpz_set_ui(m.p[0] + 2, 1);
+    mpz_set_ui(m.p[1], 1);
+    mpz_set_ui(m.p[1] + 1, 1);
+    mpz_set_si(m.p[1] + 2, -1);
+  }
+}
+
 void Poly::initialize(bool strict, int maxrows, int maxcolumns, int exponent) {
   poly_initialize_library(strict, maxrows, maxcolumns, exponent);
 }
@@ -78,18 +91,8 @@ Poly Poly::universe(int n) {
   p->C = matrix_alloc(d - 1, cols, true);
   p->F = matrix_alloc(n + d - 1, cols, true);
   p->satC = satmat_alloc(n + d - 1, bitindex_size(d - 1));
-  matrix_t& C = *p->C;
   matrix_t& F = *p->F;
-  if (!veltra_strict) {
-    mpz_set_ui(C.p[0], 1);
-    mpz_set_ui(C.p[0] + 1, 1);
-  } else {
-    mpz_set_ui(C.p[0], 1);
-    mpz_set_ui(C.p[0] + 2, 1);
-    mpz_set_ui(C.p[1], 1);
-    mpz_set_ui(C.p[1] + 1, 1);
-    mpz_set_si(C.p[1] + 2, -1);
-  }
+  write_positivity(*p->C);
   for (int i = 0; i < n; ++i) mpz_set_ui(F.p[i] + cols - 1 - i, 1);
   mpz_set_ui(F.p[n], 1);
   mpz_set_ui(F.p[n] + 1, 1);
@@ -131,11 +134,25 @@ void poly_minimize(poly_t& p) {
     cherni_minimize(Direction::ray_to_con, p.F, p.C, p.satC, p.nbline, p.nbeq);
 }
 
-void Poly::minimize() const { poly_minimize(*p_); }
+void poly_settle(poly_t& p) {
+  if (!p.pending) return;
+  const pending_hull& h = *p.pending;
+  cherni_add_and_minimize(Direction::ray_to_con, *h.F, *h.C, *h.satF, h.nbeq, *h.otherF, p.F, p.C, p.satC, p.nbline,
+                          p.nbeq);
+  p.pending.reset();
+}
+
+poly_t& Poly::rep() const {
+  if (p_->pending) poly_settle(*p_);
+  return *p_;
+}
+
+void Poly::minimize() const { poly_minimize(rep()); }
 
 int Poly::dim() const { return p_->dim; }
-bool Poly::holds_constraints() const { return p_->C != nullptr; }
-bool Poly::holds_frames() const { return p_->F != nullptr; }
+// A deferred hull holds both systems once read.
+bool Poly::holds_constraints() const { return p_->C != nullptr || p_->pending; }
+bool Poly::holds_frames() const { return p_->F != nullptr || p_->pending; }
 
 int Poly::nbeq() const {
   minimize();
@@ -158,23 +175,27 @@ int Poly::nbframes() const {
 }
 
 std::optional<Matrix> Poly::constraints() const {
-  if (!p_->C) return std::nullopt;
-  return Matrix(matrix_copy(*p_->C));
+  const poly_t& p = rep();
+  if (!p.C) return std::nullopt;
+  return Matrix(matrix_copy(*p.C));
 }
 
 std::optional<Matrix> Poly::frames() const {
-  if (!p_->F) return std::nullopt;
-  return Matrix(matrix_copy(*p_->F));
+  const poly_t& p = rep();
+  if (!p.F) return std::nullopt;
+  return Matrix(matrix_copy(*p.F));
 }
 
+// The hull of two non-empty polyhedra is not empty: a deferred one answers without
+// being computed.
 int Poly::status() const {
-  if (p_->F) return 2;
+  if (p_->F || p_->pending) return 2;
   if (!p_->C) return 1;
   return 0;
 }
 
 bool Poly::is_empty() const {
-  if (p_->F) return false;
+  if (p_->F || p_->pending) return false;
   if (!p_->C) return true;
   minimize();
   return !p_->C;
@@ -185,7 +206,7 @@ bool Poly::is_universe() const {
   return p_->C && p_->C->nbrows == veltra_dec - 1;
 }
 
-void Poly::print(std::FILE* out) const { poly_print(*p_, out); }
+void Poly::print(std::FILE* out) const { poly_print(rep(), out); }
 
 void poly_print(const poly_t& p, std::FILE* out) {
   if (!p.C && !p.F) {

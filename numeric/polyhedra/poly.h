@@ -49,6 +49,8 @@ class Poly {
   void print(std::FILE* out = stdout) const;
 
   // Meet and join (combine.cpp); results are minimised or copies of an argument.
+  // The join is computed when first read: reading it gives the rows the computation
+  // would have given at once, and a widening by it reads only the arguments' frames.
   static Poly intersection(const Poly& p1, const Poly& p2);
   static Poly convex_hull(const Poly& p1, const Poly& p2);
   // A matrix of rows whose sorted flag is clear is sorted in place.
@@ -88,8 +90,12 @@ class Poly {
   // of either system is redundant. Checked on every value in debug builds.
   bool ok() const;
 
-  // The representation, for the library's own files (poly_rep.h).
-  poly_t& rep() const { return *p_; }
+  // The representation, for the library's own files (poly_rep.h); a hull not yet
+  // computed is computed first.
+  poly_t& rep() const;
+  // The representation as held, a deferred hull left as it is.
+  poly_t& held() const { return *p_; }
+  std::shared_ptr<const poly_t> handle() const { return p_; }
 
  private:
   std::shared_ptr<poly_t> p_;

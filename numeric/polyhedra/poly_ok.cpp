@@ -55,6 +55,11 @@ bool no_redundant_row(const matrix_t& A, int count, const matrix_t& B) {
 bool Poly::ok() const {
   const poly_t& p = *p_;
   const int columns = p.dim + veltra_dec;
+  if (p.pending) {
+    const pending_hull& h = *p.pending;
+    return !p.C && !p.F && h.F->nbcolumns == columns && h.otherF->nbcolumns == columns && h.F->sorted &&
+           h.otherF->sorted;
+  }
   if ((p.C && p.C->nbcolumns != columns) || (p.F && p.F->nbcolumns != columns)) return false;
   // One system alone (constraints not yet converted, frames given) need not be minimal.
   if (!p.C || !p.F) return !p.satC && !p.satF;

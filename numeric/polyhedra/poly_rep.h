@@ -12,7 +12,20 @@
 
 namespace numeric::polyhedra {
 
-// The representation. Empty: nothing held. Once minimised, the equalities are the
+// A convex hull asked for but not yet computed: copies of what the incremental
+// conversion reads, taken when the hull was asked for, so that computing it later
+// gives the same rows in the same order whatever happens to the arguments meanwhile.
+// The widening reads the hull's frames from here without converting it.
+struct pending_hull {
+  std::unique_ptr<matrix_t> F, C;  // the base's frames (sorted) and constraints
+  std::unique_ptr<satmat_t> satF;  // rows = C, bits follow F's order
+  int nbeq = 0;                    // the base's equalities
+  std::unique_ptr<matrix_t> otherF, otherC;  // the other argument's minimal systems
+  std::weak_ptr<const poly_t> first, second;  // the arguments, to know them again
+};
+
+// The representation. Empty: nothing held. A deferred hull holds only `pending`
+// until something reads it (Poly::rep computes it). Once minimised, the equalities are the
 // first nbeq rows of C, the lines the first nbline rows of F, and satC (rows =
 // frames, bits = constraints) or satF (its transpose) or both are held.
 struct poly_t {
@@ -21,11 +34,14 @@ struct poly_t {
   int dim = 0;
   int nbeq = 0;
   int nbline = 0;
+  std::unique_ptr<pending_hull> pending;
 };
 
 // Ends the process (status 255) when the dimensions differ, after printing both.
 void poly_check_dimensions(const Poly& p1, const Poly& p2, const char* name);
 void poly_print(const poly_t& p, std::FILE* out = stdout);
 void poly_minimize(poly_t& p);
+// Computes a deferred hull in place.
+void poly_settle(poly_t& p);
 
 }  // namespace numeric::polyhedra

@@ -5,6 +5,8 @@
 #include "numeric/base/failure.h"
 #include "numeric/polyhedra/ops.h"
 
+#include <optional>
+
 namespace numeric::polyhedra {
 
 namespace {
@@ -25,11 +27,64 @@ std::unique_ptr<matrix_t> closed_candidates(const matrix_t& M) {
   return closed;
 }
 
+// Whether every row of m is a primitive integer vector (columns 1 on), as the
+// conversion leaves the rows it combines.
+bool rows_primitive(const matrix_t& m) {
+  WorkAreas& w = work();
+  mpz_ptr g = w.tmp[0];
+  for (int i = 0; i < m.nbrows; ++i) {
+    mpz_set_ui(g, 0);
+    for (int j = 1; j < m.nbcolumns && mpz_cmp_ui(g, 1) != 0; ++j) mpz_gcd(g, g, m.p[i] + j);
+    if (mpz_cmp_ui(g, 1) != 0) return false;
+  }
+  return true;
+}
+
+Poly constraints_only(const poly_t& p, std::unique_ptr<matrix_t>& C, int rows) {
+  C->nbrows = rows;
+  auto r = std::make_shared<poly_t>();
+  r->dim = p.dim;
+  r->C = std::move(C);
+  return Poly(r);
+}
+
+// The widening of a full-dimensional P by a hull Q not yet computed that contains
+// P, without computing Q: the constraints of P that Q satisfies. When P has no
+// equality, a constraint of Q saturated by the frames of P saturating a constraint c
+// of P vanishes on c's facet, which spans a hyperplane, so it is c; and a constraint
+// of P that Q satisfies keeps that facet on Q's boundary, so it is one of Q's. Both
+// rules keep the same set of rows (primitive vectors, one per facet), only in
+// another order, and a conversion sorts the rows it is given: what the result
+// gives when read is the same. Q's frames are those of the hull's arguments; P
+// lies in Q when it is one of them or lies in one. Otherwise the hull is computed.
+std::optional<Poly> widening_by_frames(const Poly& p, const poly_t& b) {
+  const poly_t& a = p.rep();
+  if (!b.pending || !a.C || a.nbeq != 0) return std::nullopt;
+  const pending_hull& h = *b.pending;
+  const std::shared_ptr<const poly_t> self = p.handle();
+  const bool argument = h.first.lock() == self || h.second.lock() == self;
+  if (!argument && !frames_within(*a.F, *h.C) && !frames_within(*a.F, *h.otherC)) return std::nullopt;
+  if (!rows_primitive(*a.C) || !rows_primitive(*h.C)) return std::nullopt;
+  const matrix_t& Cp = *a.C;
+  const int n = Cp.nbcolumns;
+  auto C = matrix_alloc(veltra_dec - 1 + Cp.nbrows, n, false);
+  write_positivity(*C);
+  int rows = veltra_dec - 1;
+  for (int k = 0; k < Cp.nbrows; ++k) {
+    const int in_base = frames_versus_constraint(*h.F, Cp.p[k]);
+    if (in_base != 1 && in_base != 3) continue;
+    const int in_other = frames_versus_constraint(*h.otherF, Cp.p[k]);
+    if (in_other == 1 || in_other == 3) vector_copy(C->p[rows++], Cp.p[k], n);
+  }
+  return constraints_only(a, C, rows);
+}
+
 }  // namespace
 
 Poly Poly::widening(const Poly& p, const Poly& q) {
   poly_check_dimensions(p, q, "widening");
   p.minimize();
+  if (std::optional<Poly> r = widening_by_frames(p, q.held())) return *r;
   q.minimize();
   poly_t& a = p.rep();
   poly_t& b = q.rep();
@@ -43,16 +98,7 @@ Poly Poly::widening(const Poly& p, const Poly& q) {
   const matrix_t& Cq = *b.C;
   const int n = Cq.nbcolumns;
   auto C = matrix_alloc(veltra_dec - 1 + Cq.nbrows, n, false);
-  if (!veltra_strict) {
-    mpz_set_ui(C->p[0], 1);
-    mpz_set_ui(C->p[0] + 1, 1);
-  } else {
-    mpz_set_ui(C->p[0], 1);
-    mpz_set_ui(C->p[0] + 2, 1);
-    mpz_set_ui(C->p[1], 1);
-    mpz_set_ui(C->p[1] + 1, 1);
-    mpz_set_si(C->p[1] + 2, -1);
-  }
+  write_positivity(*C);
   int rows = veltra_dec - 1;
   std::vector<word_t>& bits = work().widening;
   const int W = S->words();
@@ -62,11 +108,7 @@ Poly Poly::widening(const Poly& p, const Poly& q) {
     cherni_saturation_row(*a.F, Cq.p[k], bits.data());
     if (satmat_index_in_sorted_rows(bits.data(), *S)) vector_copy(C->p[rows++], Cq.p[k], n);
   }
-  C->nbrows = rows;
-  auto r = std::make_shared<poly_t>();
-  r->dim = p.dim();
-  r->C = std::move(C);
-  return Poly(r);
+  return constraints_only(a, C, rows);
 }
 
 Poly Poly::limited_widening(const Poly& p, const Poly& q, const Matrix& m) {

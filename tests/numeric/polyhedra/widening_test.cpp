@@ -2,6 +2,8 @@
 
 #include "numeric/base/failure.h"
 
+#include <random>
+
 namespace {
 
 using namespace polytest;
@@ -107,6 +109,87 @@ TEST_F(Widening, StrictMode) {
   Rows expected = pos;
   expected.push_back({1, 0, -1, 1});
   EXPECT_TRUE(Poly::is_equal(w, of(expected)));
+}
+
+// A widening by a hull not yet computed reads only the hull's frames when the older
+// polyhedron has no equality and lies in an argument of the hull; it must give, once
+// read, the rows the widening by the computed hull gives. Rows are sometimes scaled
+// (not primitive) and the older polyhedron sometimes lower-dimensional or outside
+// both arguments, where the hull is computed instead.
+TEST_F(Widening, ByHullFramesAsByComputedHull) {
+  for (bool strict : {false, true}) {
+    init(strict);
+    std::mt19937 rng(strict ? 77u : 7u);
+    auto pick = [&rng](long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng); };
+    const int d = veltra_dec;
+    auto random_poly = [&](int n) {
+      Rows rows;
+      std::vector<long> one(n + d, 0);
+      one[0] = 1;
+      if (strict) {
+        one[2] = 1;
+        rows.push_back(one);
+        one[1] = 1;
+        one[2] = -1;
+      } else {
+        one[1] = 1;
+      }
+      rows.push_back(one);
+      for (int j = 0; j < n; ++j) {  // a box, so that most are bounded
+        std::vector<long> lo(n + d, 0), hi(n + d, 0);
+        lo[0] = hi[0] = 1;
+        lo[1] = pick(0, 3);
+        lo[d + j] = 1;
+        hi[1] = pick(0, 4);
+        hi[d + j] = -1;
+        rows.push_back(lo);
+        if (pick(0, 3)) rows.push_back(hi);
+      }
+      for (int k = pick(0, 3); k > 0; --k) {
+        std::vector<long> r(n + d, 0);
+        r[0] = pick(0, 9) == 0 ? 0 : 1;
+        r[1] = pick(-2, 6);
+        if (strict && r[0] && pick(0, 2) == 0) r[2] = -1;
+        for (int j = 0; j < n; ++j) r[d + j] = pick(-2, 2);
+        const long scale = pick(0, 5) == 0 ? 2 : 1;
+        for (long& x : r) x *= scale;
+        rows.push_back(r);
+      }
+      return of(rows);
+    };
+    int by_frames = 0, trials = 0;
+    for (int t = 0; t < 400; ++t) {
+      const int n = 1 + t % 4;
+      Poly p = random_poly(n), y = random_poly(n);
+      // The older polyhedron is the first or second argument, or lies in one, or
+      // (a misuse) is unrelated to the hull.
+      const int shape = static_cast<int>(pick(0, 4));
+      Poly a = shape == 3 ? Poly::convex_hull(p, random_poly(n)) : shape == 4 ? random_poly(n) : p;
+      auto hull = [&] { return shape == 1 ? Poly::convex_hull(y, a) : Poly::convex_hull(a, y); };
+      Poly lazy = hull(), computed = hull();
+      computed.minimize();
+      Poly w1 = Poly::widening(p, lazy);
+      const bool deferred = lazy.held().pending != nullptr;
+      Poly w2 = Poly::widening(p, computed);
+      ++trials;
+      by_frames += deferred;
+      w1.minimize();
+      w2.minimize();
+      ASSERT_EQ(w1.status(), w2.status()) << "trial " << t;
+      if (w1.status() == 1) continue;
+      EXPECT_EQ(rows_of(*w1.rep().C), rows_of(*w2.rep().C)) << "trial " << t << " strict " << strict;
+      EXPECT_EQ(rows_of(*w1.rep().F), rows_of(*w2.rep().F)) << "trial " << t << " strict " << strict;
+      EXPECT_EQ(w1.nbeq(), w2.nbeq());
+      EXPECT_EQ(w1.nbline(), w2.nbline());
+      // Read afterwards, the deferred hull is the computed one, row for row.
+      ASSERT_EQ(lazy.status(), computed.status());
+      if (computed.status() == 1) continue;
+      EXPECT_EQ(rows_of(*lazy.rep().C), rows_of(*computed.rep().C));
+      EXPECT_EQ(rows_of(*lazy.rep().F), rows_of(*computed.rep().F));
+    }
+    EXPECT_GT(by_frames, trials / 4) << "strict " << strict;
+    EXPECT_LT(by_frames, trials) << "strict " << strict;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "numeric/polyhedra/params.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,7 +167,8 @@ void cherni_check_extension(int n) {
 // once, and the new rays are the combinations of a positive and a negative
 // ray that are adjacent. Adjacency is decided on the saturation rows alone,
 // never by a rank over GMP: a pair must share at least `need` saturated
-// constraints, and no third ray may saturate all that the pair shares. That
+// constraints, and no third ray may saturate all that the pair shares (which
+// needs no search when either ray of the pair is non-degenerate). That
 // keeps the rays extreme, hence the frames minimal, and S exact for the
 // minimisation that follows. The third-ray test is the inner loop of the whole
 // library: over packed rows for few rays (instantiated for one to four words,
@@ -307,6 +309,26 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
             nclose = enough_common<0>(D, nbline, j, negs.data(), m, kw, last, k.index, need, close);
         }
       }
+      // A ray saturating exactly need + 1 processed constraints is non-degenerate:
+      // those constraints are independent (the ray is extreme), so the need it
+      // shares with a partner define a face of dimension two, whose only extreme
+      // rays are the pair. The third-ray test would find none.
+      const bool simple_j = saturated[j] == need + 1;
+      auto third_ray = [&](int neg) {
+        if (column_test) return columns.other_ray_saturates(U, neg, j, witness);
+        switch (kw) {
+          case 0:
+            return other_ray_saturates_by_rows<1>(D, nbline, N, notU, kw, neg, j, witness);
+          case 1:
+            return other_ray_saturates_by_rows<2>(D, nbline, N, notU, kw, neg, j, witness);
+          case 2:
+            return other_ray_saturates_by_rows<3>(D, nbline, N, notU, kw, neg, j, witness);
+          case 3:
+            return other_ray_saturates_by_rows<4>(D, nbline, N, notU, kw, neg, j, witness);
+          default:
+            return other_ray_saturates_by_rows<0>(D, nbline, N, notU, kw, neg, j, witness);
+        }
+      };
       for (int c = 0; c < nclose; ++c) {
         const int neg = close[c];
         const word_t* Si = S.p[neg];
@@ -314,28 +336,9 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
           U[w] = Sj[w] | Si[w];
           notU[w] = ~U[w];
         }
-        if (!column_test) {
-          bool other = false;
-          switch (kw) {
-            case 0:
-              other = other_ray_saturates_by_rows<1>(D, nbline, N, notU, kw, neg, j, witness);
-              break;
-            case 1:
-              other = other_ray_saturates_by_rows<2>(D, nbline, N, notU, kw, neg, j, witness);
-              break;
-            case 2:
-              other = other_ray_saturates_by_rows<3>(D, nbline, N, notU, kw, neg, j, witness);
-              break;
-            case 3:
-              other = other_ray_saturates_by_rows<4>(D, nbline, N, notU, kw, neg, j, witness);
-              break;
-            default:
-              other = other_ray_saturates_by_rows<0>(D, nbline, N, notU, kw, neg, j, witness);
-          }
-          if (other) continue;
-        } else if (columns.other_ray_saturates(U, neg, j, witness)) {
-          continue;
-        }
+        const bool simple = simple_j || saturated[neg] == need + 1;
+        assert(!simple || !third_ray(neg));
+        if (!simple && third_ray(neg)) continue;
         reserve_rays(R, S, created + 1);
         vector_combine(R.p[neg], R.p[j], R.p[created], 0, n);
         word_t* Sn = S.p[created];

@@ -107,7 +107,12 @@ Etat Etat::etat_and_cond(const Etat& e, const Cond& cond) {
 Etat Etat::join(const Etat& e1, const Etat& e2) {
   if (is_bottom(e1)) return e2;
   if (is_bottom(e2)) return e1;
-  return {Bdd::dor(e1.bdd, e2.bdd), pl::Poly::convex_hull(e1.poly, e2.poly)};
+  // The analysis reads every join at once (inclusion, constraint count): computing
+  // it here keeps a stop for table space where the join is asked for.
+  Bdd::t bdd = Bdd::dor(e1.bdd, e2.bdd);
+  pl::Poly hull = pl::Poly::convex_hull(e1.poly, e2.poly);
+  hull.minimize();
+  return {std::move(bdd), std::move(hull)};
 }
 
 Etat Etat::meet(const Etat& e1, const Etat& e2) {

@@ -2,6 +2,7 @@
 
 #include "numeric/polyhedra/adjacency.h"
 #include "numeric/polyhedra/params.h"
+#include "numeric/polyhedra/small.h"
 
 #include <algorithm>
 #include <cassert>
@@ -108,6 +109,28 @@ int enough_common(const word_t* D, int first, int j, const int* negs, int m, int
   return found;
 }
 
+// Columns 1 .. n-1 of c as machine integers, when each fits 63 bits.
+bool small_columns(const Coeff* c, int n, std::vector<std::int64_t>& out) {
+  if (static_cast<int>(out.size()) < n) out.resize(n);
+  for (int j = 1; j < n; ++j)
+    if (!small_get(c + j, out[j])) return false;
+  return true;
+}
+
+// The product of q with a constraint read by small_columns, in 128 bits; false when a
+// coefficient of q does not fit 63 bits or the sum overflows. The constraint's zero
+// columns are skipped: constraints are sparse, rays often not.
+inline bool product_with_small(const Coeff* q, const std::int64_t* c, int n, __int128& acc) {
+  acc = 0;
+  for (int j = 1; j < n; ++j) {
+    if (c[j] == 0) continue;
+    std::int64_t a;
+    if (!small_get(q + j, a)) return false;
+    if (__builtin_add_overflow(acc, static_cast<__int128>(a) * c[j], &acc)) return false;
+  }
+  return true;
+}
+
 void negate_row(Coeff* q, int n) {
   for (int j = 0; j < n; ++j) mpz_neg(q + j, q + j);
 }
@@ -193,8 +216,14 @@ int cherni_conversion(matrix_t& A, int start, matrix_t& R, satmat_t& S, int nbli
     const bool equality = mpz_sgn(c) == 0;
 
     int first = nbrows;
+    const bool small = small_columns(c, n, wa.small_row);
+    const std::int64_t* c64 = wa.small_row.data();
     for (int m = 0; m < nbrows; ++m) {
-      vector_product(R.p[m], R.p[m], c, n);
+      __int128 acc;
+      if (small && product_with_small(R.p[m], c64, n, acc))
+        set_i128(R.p[m], acc);
+      else
+        vector_product(R.p[m], R.p[m], c, n);
       if (first == nbrows && mpz_sgn(R.p[m])) first = m;
     }
 

@@ -65,6 +65,7 @@ struct WorkAreas {
   std::vector<std::uint64_t> packed;     // the rays' saturation words of a conversion step, packed
   std::vector<int> common;               // constraints a positive ray and each negative one both saturate
   std::vector<int> negatives;            // the negative rays of a conversion step that may pair
+  std::vector<std::int64_t> small_row;   // a conversion step's constraint as machine integers
   std::vector<int> counts;               // saturation counts of the inequalities being minimised
 
   WorkAreas(int maxrows, int maxcolumns);

@@ -89,10 +89,12 @@ def wait_for(what, test):
 
 
 def start_xvfb():
-    """An Xvfb on the display number it finds free: (process, display)."""
+    """An Xvfb on the display number it finds free: (process, display). It does not
+    reset when its last client leaves: a client connecting during a reset, as the
+    next test's pelmo may, is refused."""
     read_end, write_end = os.pipe()
     proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+        ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
          "-screen", "0", "1024x768x24"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)

@@ -109,28 +109,6 @@ int enough_common(const word_t* D, int first, int j, const int* negs, int m, int
   return found;
 }
 
-// Columns 1 .. n-1 of c as machine integers, when each fits 63 bits.
-bool small_columns(const Coeff* c, int n, std::vector<std::int64_t>& out) {
-  if (static_cast<int>(out.size()) < n) out.resize(n);
-  for (int j = 1; j < n; ++j)
-    if (!small_get(c + j, out[j])) return false;
-  return true;
-}
-
-// The product of q with a constraint read by small_columns, in 128 bits; false when a
-// coefficient of q does not fit 63 bits or the sum overflows. The constraint's zero
-// columns are skipped: constraints are sparse, rays often not.
-inline bool product_with_small(const Coeff* q, const std::int64_t* c, int n, __int128& acc) {
-  acc = 0;
-  for (int j = 1; j < n; ++j) {
-    if (c[j] == 0) continue;
-    std::int64_t a;
-    if (!small_get(q + j, a)) return false;
-    if (__builtin_add_overflow(acc, static_cast<__int128>(a) * c[j], &acc)) return false;
-  }
-  return true;
-}
-
 void negate_row(Coeff* q, int n) {
   for (int j = 0; j < n; ++j) mpz_neg(q + j, q + j);
 }

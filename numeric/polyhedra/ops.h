@@ -10,6 +10,11 @@ Poly poly_copy(const poly_t& p);
 // Position of the frames F (lines first or not: kind 0 marks a line) relative to the
 // constraint c: the codes of Poly::poly_versus_constraint for a non-empty polyhedron.
 int frames_versus_constraint(const matrix_t& F, const Coeff* c);
+// Whether the polyhedron the frames F generate lies in the half-space c >= 0 (codes 1 and 3).
+inline bool frames_satisfy(const matrix_t& F, const Coeff* c) {
+  const int code = frames_versus_constraint(F, c);
+  return code == 1 || code == 3;
+}
 // Whether every frame of F satisfies every constraint of C (the polyhedron the
 // frames generate lies in the one the constraints define).
 bool frames_within(const matrix_t& F, const matrix_t& C);

@@ -3,6 +3,7 @@
 #include <gmp.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace numeric::polyhedra {
 
@@ -55,6 +56,27 @@ inline bool product_small(const __mpz_struct* q1, const __mpz_struct* q2, int n,
     if (!small_get(q1 + j, a) || !small_get(q2 + j, b)) return false;
     if (a == 0 || b == 0) continue;
     if (__builtin_add_overflow(acc, static_cast<__int128>(a) * b, &acc)) return false;
+  }
+  return true;
+}
+
+// Columns 1 .. n-1 of c as machine integers, when each fits 63 bits.
+inline bool small_columns(const __mpz_struct* c, int n, std::vector<std::int64_t>& out) {
+  if (static_cast<int>(out.size()) < n) out.resize(n);
+  for (int j = 1; j < n; ++j)
+    if (!small_get(c + j, out[j])) return false;
+  return true;
+}
+
+// product_small against a row read by small_columns: only q's coefficients are read,
+// and the row's zero columns are skipped (constraints are sparse, rays often not).
+inline bool product_with_small(const __mpz_struct* q, const std::int64_t* c, int n, __int128& acc) {
+  acc = 0;
+  for (int j = 1; j < n; ++j) {
+    if (c[j] == 0) continue;
+    std::int64_t a;
+    if (!small_get(q + j, a)) return false;
+    if (__builtin_add_overflow(acc, static_cast<__int128>(a) * c[j], &acc)) return false;
   }
   return true;
 }

@@ -70,12 +70,8 @@ std::optional<Poly> widening_by_frames(const Poly& p, const poly_t& b) {
   auto C = matrix_alloc(veltra_dec - 1 + Cp.nbrows, n, false);
   write_positivity(*C);
   int rows = veltra_dec - 1;
-  for (int k = 0; k < Cp.nbrows; ++k) {
-    const int in_base = frames_versus_constraint(*h.F, Cp.p[k]);
-    if (in_base != 1 && in_base != 3) continue;
-    const int in_other = frames_versus_constraint(*h.otherF, Cp.p[k]);
-    if (in_other == 1 || in_other == 3) vector_copy(C->p[rows++], Cp.p[k], n);
-  }
+  for (int k = 0; k < Cp.nbrows; ++k)
+    if (frames_satisfy(*h.F, Cp.p[k]) && frames_satisfy(*h.otherF, Cp.p[k])) vector_copy(C->p[rows++], Cp.p[k], n);
   return constraints_only(a, C, rows);
 }
 
@@ -126,8 +122,7 @@ Poly Poly::limited_widening(const Poly& p, const Poly& q, const Matrix& m) {
   matrix_t& added = closed ? *closed : M;
   int kept = 0;
   for (int j = 0; j < k; ++j) {
-    const int code = frames_versus_constraint(*q.rep().F, added.p[j]);
-    if (code == 1 || code == 3) {
+    if (frames_satisfy(*q.rep().F, added.p[j])) {
       matrix_exch_rows(M, j, kept);
       if (closed) matrix_exch_rows(*closed, j, kept);
       ++kept;

@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
   const bool same = both && mine.steps == theirs.steps && mine.finals == theirs.finals;
   char ratio[32] = "-";
   if (both) std::snprintf(ratio, sizeof ratio, "%.2f", mine.ms / theirs.ms);
-  std::printf("poly_loop n=%d boxes=%d rows=%d steps=%d ours=%s ppl=%s ours/ppl=%s check=%s\n", n, boxes,
-              rows, both ? mine.steps : -1, shown(mine).c_str(), shown(theirs).c_str(), ratio,
+  std::printf("poly_loop n=%d boxes=%d rows=%d steps=%d ours=%s ppl=%s ours/ppl=%s check=%s\n", n, boxes, rows,
+              both ? mine.steps : -1, shown(mine).c_str(), shown(theirs).c_str(), ratio,
               both ? (same ? "ok" : "MISMATCH") : "-");
   return both && !same ? 1 : 0;
 }

@@ -111,7 +111,7 @@ class Trandel {
   std::string property_name;
   // State variable written when the marked part has no flag and no memory.
   std::string dummy_name;
-  PtyStream* out = nullptr;  // the stream of the ta text being written
+  PtyStream* out = nullptr;       // the stream of the ta text being written
   bool writing_constant = false;  // names of locals are not used inside a constant
 };
 

@@ -86,7 +86,8 @@ CounterModelWriter::CounterModelWriter(PNetInterface* program, FreshNames* names
       from_memories_(program->norm_net()->nb_locals()) {
   name_memories(program_, *names_);
   mark_locals_from_conditions(program_, from_conditions_);
-  for (int k = 0; k < program_->nb_memories(); k++) mark_locals(program_, memory_node(program_, k), from_memories_, false);
+  for (int k = 0; k < program_->nb_memories(); k++)
+    mark_locals(program_, memory_node(program_, k), from_memories_, false);
   dummy_names_.assign(from_conditions_.nodes.size(), "");
   int rank = 0;
   for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++)
@@ -186,7 +187,8 @@ Exp* CounterModelWriter::next_value(Exp* memory) {
   Exp* x = memory->arg(0);
   if (x->op == IF_n && x->arity == 3 && x->arg(2) == program_->bottom_exp()) {
     Exp* pre = rename_memories(memory, true);
-    return program_->norm_net()->new_node(IF_n, rename_memories(x->arg(0), false), rename_memories(x->arg(1), false), pre);
+    return program_->norm_net()->new_node(IF_n, rename_memories(x->arg(0), false), rename_memories(x->arg(1), false),
+                                          pre);
   }
   return rename_memories(x, true);
 }
@@ -554,7 +556,8 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
 
   std::vector<Exp*> local_definitions(from_conditions_.nodes.size(), nullptr);
   for (size_t rank = 0; rank < local_definitions.size(); rank++)
-    if (from_conditions_.marked(int(rank))) local_definitions[rank] = rename_memories(from_conditions_.nodes[rank], true);
+    if (from_conditions_.marked(int(rank)))
+      local_definitions[rank] = rename_memories(from_conditions_.nodes[rank], true);
   bool any_local = false;
   int rank = 0;
   for (ItemList* l = program_->norm_net()->locals(); l; l = l->next(), rank++) {

@@ -55,9 +55,10 @@ void split_property(NetCtr* builder, Exp* e, std::vector<Exp*>& list) {
 
 LoadedProgram load_program(const char* file_name, const selvicArgs& settings) {
   LoadedProgram loaded;
-  loaded.program = std::make_unique<PNetInterface>(
-      file_name,
-      EcLoadOptions{.no_minimisation = settings.no_minimisation(), .simplify = settings.boolean_optimisation(), .values_only = true});
+  loaded.program =
+      std::make_unique<PNetInterface>(file_name, EcLoadOptions{.no_minimisation = settings.no_minimisation(),
+                                                               .simplify = settings.boolean_optimisation(),
+                                                               .values_only = true});
   PNetInterface* program = loaded.program.get();
   program->select_bdd_args(true);
   collect_extra_memories(program);

@@ -283,7 +283,7 @@ Idd::t vdd(const ExprPtr& e, bool integral) {
           const Idd::t d = vdd(op(e, 0), integral);
           if (integral && c != 0 && !divides_every_leaf(d, c))
             throw DefiniteError("division by " + std::to_string(c) + " at line " + std::to_string(e->line) +
-                             " is not exact on integers");
+                                " is not exact on integers");
           return Common::vdd_scale(d, 1, c);
         }
         default:

@@ -107,9 +107,9 @@ Poly Poly::convex_hull(const Poly& p1, const Poly& p2) {
   sort_contribution(frame_side(other));
   auto r = std::make_shared<poly_t>();
   r->dim = base.dim;
-  r->pending = std::make_unique<pending_hull>(pending_hull{
-      matrix_copy(*base.F), matrix_copy(*base.C), satmat_copy(*base.satF), base.nbeq, matrix_copy(*other.F),
-      matrix_copy(*other.C), p1.handle(), p2.handle()});
+  r->pending = std::make_unique<pending_hull>(pending_hull{matrix_copy(*base.F), matrix_copy(*base.C),
+                                                           satmat_copy(*base.satF), base.nbeq, matrix_copy(*other.F),
+                                                           matrix_copy(*other.C), p1.handle(), p2.handle()});
   return Poly(r);
 }
 

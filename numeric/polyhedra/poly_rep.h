@@ -17,10 +17,10 @@ namespace numeric::polyhedra {
 // gives the same rows in the same order whatever happens to the arguments meanwhile.
 // The widening reads the hull's frames from here without converting it.
 struct pending_hull {
-  std::unique_ptr<matrix_t> F, C;  // the base's frames (sorted) and constraints
-  std::unique_ptr<satmat_t> satF;  // rows = C, bits follow F's order
-  int nbeq = 0;                    // the base's equalities
-  std::unique_ptr<matrix_t> otherF, otherC;  // the other argument's minimal systems
+  std::unique_ptr<matrix_t> F, C;             // the base's frames (sorted) and constraints
+  std::unique_ptr<satmat_t> satF;             // rows = C, bits follow F's order
+  int nbeq = 0;                               // the base's equalities
+  std::unique_ptr<matrix_t> otherF, otherC;   // the other argument's minimal systems
   std::weak_ptr<const poly_t> first, second;  // the arguments, to know them again
 };
 

@@ -78,8 +78,7 @@ struct Value {
 // are computed from them when read.
 class Instant {
  public:
-  Instant(const std::map<std::string, ExprPtr>& definitions, bool truncate,
-          const std::map<std::string, Value>& values)
+  Instant(const std::map<std::string, ExprPtr>& definitions, bool truncate, const std::map<std::string, Value>& values)
       : definitions_(definitions), truncate_(truncate), values_(values) {}
 
   Value eval(const ExprPtr& e) {
@@ -389,15 +388,16 @@ class Generator {
     std::string invariant, derivative;
     for (int k = 0; k < nt; ++k) {
       const std::string t = "t" + std::to_string(k), bound = std::to_string(2 + pick(6));
-      std::string i = pick(3) ? t + " <= " + bound
-                              : "(if " + boolean(1) + " then " + t + " <= " + bound + " else " + t + " <= " + small() + ")";
+      std::string i = pick(3)
+                          ? t + " <= " + bound
+                          : "(if " + boolean(1) + " then " + t + " <= " + bound + " else " + t + " <= " + small() + ")";
       if (k && pick(3) == 0) i += " and t" + std::to_string(k - 1) + " - " + t + " <= " + small();
       invariant += (k ? " and " : "") + i;
       static const char* const low[] = {"1", "1", "2", "1", "0"};
       static const char* const high[] = {"1", "1", "2", "2", "1"};
       const int r = pick(5);
-      std::string rate = std::string(low[r]) == high[r] ? t + " = " + low[r]
-                                                        : t + " >= " + low[r] + " and " + t + " <= " + high[r];
+      std::string rate =
+          std::string(low[r]) == high[r] ? t + " = " + low[r] : t + " >= " + low[r] + " and " + t + " <= " + high[r];
       if (pick(4) == 0) rate = "(if " + boolean(1) + " then " + rate + " else " + t + " = 0)";
       derivative += (k ? " and " : "") + rate;
     }

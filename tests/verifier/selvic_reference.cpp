@@ -575,7 +575,8 @@ int main(int argc, char** argv) {
   }
   const bool sinks = argc == 3 && std::string(argv[1]) == "-sinks";
   if (argc != 2 && !sinks) {
-    std::fprintf(stderr, "usage: selvic_reference [-sinks] FILE.ec | -gen SEED | -replay FILE.ec DIAGNOSIS |\n"
+    std::fprintf(stderr,
+                 "usage: selvic_reference [-sinks] FILE.ec | -gen SEED | -replay FILE.ec DIAGNOSIS |\n"
                  "       -follow FILE.ec MAIN.ec ASSERTION.ec STEPS\n");
     return 2;
   }

@@ -26,7 +26,6 @@
 
 namespace ddcore {
 
-
 struct Node {
   std::uint32_t index;  // variable index, kConstIndex for a constant, kFreeIndex when free
   std::uint32_t ref;    // external references

@@ -37,8 +37,7 @@ void insert_group(GroupNode& parent, GroupNode g) {
     if (k.holds(g.first, g.size)) return insert_group(k, std::move(g));
   // Sub-groups of the new one that are already there move under it.
   std::vector<GroupNode> stay;
-  for (GroupNode& k : parent.kids)
-    (g.holds(k.first, k.size) ? g.kids : stay).push_back(std::move(k));
+  for (GroupNode& k : parent.kids) (g.holds(k.first, k.size) ? g.kids : stay).push_back(std::move(k));
   parent.kids = std::move(stay);
   parent.kids.push_back(std::move(g));
 }
@@ -47,10 +46,10 @@ void insert_group(GroupNode& parent, GroupNode g) {
 
 struct Manager::Reorderer {
   Manager& m;
-  std::vector<std::uint32_t> rc;                // parents and external owners of each node
-  std::vector<std::vector<std::uint32_t>> at;   // the nodes of each variable index
+  std::vector<std::uint32_t> rc;               // parents and external owners of each node
+  std::vector<std::vector<std::uint32_t>> at;  // the nodes of each variable index
   std::vector<std::uint32_t> scratch_x, scratch_y, dying = std::vector<std::uint32_t>(64);
-  bool stopped = false;                         // out of room: no further swap
+  bool stopped = false;  // out of room: no further swap
 
   Reorderer(Manager& mm, std::initializer_list<Edge> roots, bool collected) : m(mm) {
     if (!collected) m.collect_with(roots);
@@ -160,7 +159,7 @@ struct Manager::Reorderer {
   bool swap(unsigned level) {
     const unsigned xi = m.invperm_[level], yi = m.invperm_[level + 1];
     if (!reserve(at[xi].size(), at[yi].size())) return false;
-    std::vector<std::uint32_t>& newx = scratch_x;  // xi nodes after the swap
+    std::vector<std::uint32_t>& newx = scratch_x;   // xi nodes after the swap
     std::vector<std::uint32_t>& moved = scratch_y;  // former xi nodes now on yi
     for (const std::uint32_t n : at[xi]) {
       const Edge f1 = m.nodes_[n].hi, f0 = m.nodes_[n].lo;
@@ -257,9 +256,9 @@ struct Manager::Reorderer {
 
   // The blocks of g in level order: their sizes and their node counts.
   struct Layout {
-    unsigned top;                 // level of the first block
-    std::vector<unsigned> size;   // variables of each block, in level order
-    std::vector<unsigned> id;     // block identity at each position
+    unsigned top;                // level of the first block
+    std::vector<unsigned> size;  // variables of each block, in level order
+    std::vector<unsigned> id;    // block identity at each position
   };
 
   std::size_t block_keys(unsigned top, unsigned size) const {

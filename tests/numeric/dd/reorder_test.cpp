@@ -147,7 +147,8 @@ std::vector<std::pair<unsigned, unsigned>> blocks(const Manager& m, const GroupS
   std::vector<bool> in_kid(g.size, false);
   for (const GroupSpec& k : g.kids) {
     unsigned top = ~0u;
-    for (unsigned i = k.first; i < k.first + k.size; ++i) top = std::min(top, m.level_of_index(i)), in_kid[i - g.first] = true;
+    for (unsigned i = k.first; i < k.first + k.size; ++i)
+      top = std::min(top, m.level_of_index(i)), in_kid[i - g.first] = true;
     out.emplace_back(top, k.first);
   }
   for (unsigned i = g.first; i < g.first + g.size; ++i)
@@ -302,7 +303,8 @@ TEST(Reorder, AutomaticReorderingAtSafePointsOnlyAndNeverDuringAWalk) {
     const Edge g = m.bdd_xor(m.ith_var(0), m.ith_var(static_cast<unsigned>(n - 1)));
     EXPECT_NE(g, ddcore::kNull);
     EXPECT_EQ(m.reorderings(), count);
-    for (int l = 0; l < n; ++l) EXPECT_EQ(m.index_at_level(static_cast<unsigned>(l)), order[static_cast<std::size_t>(l)]);
+    for (int l = 0; l < n; ++l)
+      EXPECT_EQ(m.index_at_level(static_cast<unsigned>(l)), order[static_cast<std::size_t>(l)]);
   });
   m.bdd_and(f, m.ith_var(3));  // the next safe point outside the walk reorders
   EXPECT_GT(m.reorderings(), count);

@@ -190,7 +190,7 @@ bool counter_model_scenario(const std::vector<GBdd>& frontiers, const GBdd& bad,
                             const ScenarioOps& ops, std::vector<GBdd>& scenario) {
   const int i = int(frontiers.size());
   GBdd start = GBdd::bdd_false();
-  for (int k = 0; k + 1 < i; k++) start = GBdd::bdd_or(start, ops.feasible(GBdd::bdd_and(bad, frontiers[k])));
+  for (int k = 0; k < i; k++) start = GBdd::bdd_or(start, ops.feasible(GBdd::bdd_and(bad, frontiers[k])));
   std::vector<GBdd> reversed{start};
   bool found = false;
   for (int j = 0; j < n + i; j++) {

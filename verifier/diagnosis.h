@@ -99,8 +99,8 @@ struct ScenarioOps {
 bool backward_scenario(std::vector<GBdd> frontiers, const GBdd& legal, const GBdd& bad, const ScenarioOps& ops,
                        std::vector<GBdd>& scenario);
 
-// A scenario of at least n steps from the initial states into bad (met in a
-// frontier other than the first), then narrowed forward to the pairs that
+// A scenario of at least n steps from the initial states into bad (met in
+// any frontier, the first one included), then narrowed forward to the pairs that
 // are reachable under the assertion. False when there is none.
 bool counter_model_scenario(const std::vector<GBdd>& frontiers, const GBdd& bad, int n, const GBdd& init,
                             const ScenarioOps& ops, std::vector<GBdd>& scenario);

@@ -180,6 +180,7 @@ bool BddConstructor::step(Frame& f, const GBdd& got, Exp*& operand, GBdd& r) {
     case PLUS_n:
     case SLASH_n:
     case TIMES_n:
+    case POWER_n:
       return binary(e->op, T_NIL);
     case IF_n:
       switch (f.stage) {

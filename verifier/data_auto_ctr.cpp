@@ -29,9 +29,6 @@ DataAutoCtr::DataAutoCtr(int state_limit, AutoCtrParam* param)
   if (n_ == 0) internal_error("DataAutoCtr: at least one state variable expected\n");
   substitution_.resize(size_t(n_) + size_t(c_));
   for (int i = 0; i < n_; i++) substitution_[param->statevar_var(i + 1)] = next_[i];
-  // Enough blocks of n handles for a recursion over every condition variable.
-  pool_.resize((2 * size_t(c_) + 1) * size_t(n_));
-  tops_.resize(pool_.size());
   table_.clear_current();
   initial_->rewind();
   for (int k = initial_->next(); k != 0; k = initial_->next()) table_.set_current(k);
@@ -53,6 +50,12 @@ bool DataAutoCtr::next_state(int& number, const uint32_t*& bits, GBdd& diagram) 
 }
 
 GBdd DataAutoCtr::next_value(const uint32_t* bits, int number) {
+  // Enough blocks of n handles for a recursion over every condition variable,
+  // made on the first state explored: the symbolic methods never need them.
+  if (pool_.empty()) {
+    pool_.resize((2 * size_t(c_) + 1) * size_t(n_));
+    tops_.resize(pool_.size());
+  }
   GBdd* block = pool_.data();
   for (int i = 0; i < n_; i++) {
     block[i] = cofactor_state(next_[i], bits);
@@ -219,6 +222,8 @@ GBdd DataAutoCtr::image(const GBdd& S) {
   return range(G.data(), 0);
 }
 
+// G[k] is the next-state function of state variable i + 1 + k under the care
+// set of the path so far.
 GBdd DataAutoCtr::range(GBdd* G, int i) {
   // One level per state variable: deeper than a small stack holds.
   if (deep::stack_low()) return deep::call([&] { return range(G, i); });
@@ -228,33 +233,35 @@ GBdd DataAutoCtr::range(GBdd* G, int i) {
   const GBdd& T = GBdd::bdd_true();
   const GBdd& F = GBdd::bdd_false();
   if (i + 1 == n_) {
-    if (G[i] == T) return GBdd::ithvar(x);
-    if (G[i] == F) return GBdd::nithvar(x);
+    if (G[0] == T) return GBdd::ithvar(x);
+    if (G[0] == F) return GBdd::nithvar(x);
     return T;
   }
-  if (G[i] == T) return GBdd::bdd_and(GBdd::ithvar(x), range(G, i + 1));
-  if (G[i] == F) return GBdd::bdd_and(GBdd::nithvar(x), range(G, i + 1));
-  // One block of 2n handles per recursion level: the then side's functions,
-  // then the else side's.
+  if (G[0] == T) return GBdd::bdd_and(GBdd::ithvar(x), range(G + 1, i + 1));
+  if (G[0] == F) return GBdd::bdd_and(GBdd::nithvar(x), range(G + 1, i + 1));
+  // One block per recursion level, holding the functions of the later state
+  // variables: the then side's, then the else side's.
+  const size_t rest = size_t(n_ - i - 1);
   if (size_t(i) >= range_blocks_.size()) range_blocks_.resize(size_t(i) + 1);
-  if (!range_blocks_[size_t(i)]) range_blocks_[size_t(i)] = std::make_unique<GBdd[]>(2 * size_t(n_));
+  if (!range_blocks_[size_t(i)]) range_blocks_[size_t(i)] = std::make_unique<GBdd[]>(2 * rest);
   GBdd* H = range_blocks_[size_t(i)].get();
-  GBdd* L = H + n_;
-  GBdd not_gi = !G[i];
+  GBdd* L = H + rest;
+  GBdd not_gi = !G[0];
   bool same = true;
-  for (int j = i + 1; j < n_; j++) {
+  for (size_t k = 0; k < rest; k++) {
+    const GBdd& g = G[k + 1];
     // A constant is its own cofactor by any care set.
-    if (G[j].is_leaf()) {
-      H[j] = L[j] = G[j];
+    if (g.is_leaf()) {
+      H[k] = L[k] = g;
       continue;
     }
-    H[j] = GBdd::constrain(G[j], G[i]);
-    L[j] = GBdd::constrain(G[j], not_gi);
-    if (H[j] != L[j]) same = false;
+    H[k] = GBdd::constrain(g, G[0]);
+    L[k] = GBdd::constrain(g, not_gi);
+    if (H[k] != L[k]) same = false;
   }
   GBdd r = range(H, i + 1);
   if (!same) r = GBdd::ite_var(x, r, range(L, i + 1));
   // Nothing is kept alive by the block once the level is done.
-  for (int j = i + 1; j < n_; j++) H[j] = L[j] = GBdd::undefined();
+  for (size_t k = 0; k < 2 * rest; k++) H[k] = GBdd::undefined();
   return r;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eclib/atomic_file.h"
 #include "eclib/error.h"
 #include "eclib/messages.h"
 
@@ -649,29 +650,20 @@ void CounterModelWriter::write(PtyStream* out, const std::vector<GBdd>& scenario
 }
 
 void CounterModelWriter::write_file(const char* path, const std::vector<GBdd>& scenario) {
-  std::string temp = std::string(path) + ".XXXXXX";
-  int fd = mkstemp(temp.data());
+  AtomicFile file;
+  const int fd = file.create(path);
   if (fd < 0) fatal_error("cannot write to '%s'\n", path);
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
   std::FILE* f = fdopen(fd, "w");
   if (!f) {
     close(fd);
-    std::remove(temp.c_str());
+    file.discard();
     fatal_error("cannot write to '%s'\n", path);
   }
-  try {
+  {
     PtyStream out(f, 255, "");
     out.file_name = path;
     write(&out, scenario);
     out.close();
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
   }
-  if (std::rename(temp.c_str(), path) != 0) {
-    std::remove(temp.c_str());
-    fatal_error("cannot write to '%s'\n", path);
-  }
+  if (!file.commit(true)) fatal_error("cannot write to '%s'\n", path);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bdd/dump.h"
+#include "eclib/atomic_file.h"
 #include "eclib/error.h"
 #include "eclib/messages.h"
 #include "verifier/data_auto_ctr.h"
@@ -59,18 +60,17 @@ int SymbolicMethods::make_assertion_causal() {
   return 1;
 }
 
-// The dump file is created exclusively, so an existing file or link of that
-// name is never written through; a file that cannot be made or written costs
-// a warning, not the run.
+// The dump is written to a temporary file and takes its name only once
+// complete, never over an existing file or link of that name; a file that
+// cannot be made or written costs a warning, not the run.
 void SymbolicMethods::dump_frontier(const GBdd& frontier, int step) {
   const std::string name = "bdd-" + std::to_string(getpid()) + "-" + std::to_string(step) + ".bdd";
-  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  AtomicFile file;
+  const int fd = file.create(name);
   std::FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
   if (!out) {
-    if (fd >= 0) {
-      close(fd);
-      unlink(name.c_str());
-    }
+    if (fd >= 0) close(fd);
+    file.discard();
     warning_message("BddDump: can't open \"%s\"", name.c_str());
     return;
   }
@@ -83,8 +83,10 @@ void SymbolicMethods::dump_frontier(const GBdd& frontier, int step) {
     written = false;
   }
   if (!written) {
-    unlink(name.c_str());
+    file.discard();
     warning_message("BddDump: can't write \"%s\"", name.c_str());
+  } else if (!file.commit(false)) {
+    warning_message("BddDump: can't open \"%s\"", name.c_str());
   }
 }
 

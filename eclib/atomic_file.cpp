@@ -1,0 +1,121 @@
+#include "eclib/atomic_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const int cleanup_signals[] = {SIGXFSZ, SIGINT, SIGTERM, SIGHUP};
+constexpr int nb_signals = sizeof cleanup_signals / sizeof cleanup_signals[0];
+
+// What the handler reads: the name of the pending temporary file, empty when
+// there is none.
+char pending_temp[4096];
+struct sigaction previous[nb_signals];
+bool installed[nb_signals];
+
+extern "C" void remove_pending_temp(int sig) {
+  if (pending_temp[0]) unlink(pending_temp);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  // Delivered once the handler returns, with the default action.
+  raise(sig);
+}
+
+void block_signals(sigset_t& old) {
+  sigset_t block;
+  sigemptyset(&block);
+  for (int sig : cleanup_signals) sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
+}
+
+}  // namespace
+
+AtomicFile::~AtomicFile() { discard(); }
+
+int AtomicFile::create(const std::string& path) {
+  discard();
+  path_ = path;
+  temp_ = path + ".XXXXXX";
+  if (temp_.size() >= sizeof pending_temp) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  // Blocked until the handlers are in place, so that no signal falls between
+  // the creation and the handlers.
+  sigset_t old;
+  block_signals(old);
+  const int fd = mkostemp(temp_.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int saved = errno;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    errno = saved;
+    return -1;
+  }
+  std::memcpy(pending_temp, temp_.c_str(), temp_.size() + 1);
+  pending_ = true;
+  for (int i = 0; i < nb_signals; i++) {
+    installed[i] = false;
+    if (sigaction(cleanup_signals[i], nullptr, &previous[i]) != 0) continue;
+    if (!(previous[i].sa_flags & SA_SIGINFO) && previous[i].sa_handler == SIG_IGN) continue;
+    struct sigaction handler {};
+    handler.sa_handler = remove_pending_temp;
+    sigemptyset(&handler.sa_mask);
+    installed[i] = sigaction(cleanup_signals[i], &handler, nullptr) == 0;
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  return fd;
+}
+
+bool AtomicFile::commit(bool replace) {
+  if (!pending_) {
+    errno = ENOENT;
+    return false;
+  }
+  int rc;
+  if (replace) {
+    rc = std::rename(temp_.c_str(), path_.c_str());
+  } else {
+    rc = renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
+    // A file system without that rename: a link fails as well on an existing name.
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      rc = link(temp_.c_str(), path_.c_str());
+      if (rc == 0) unlink(temp_.c_str());
+    }
+  }
+  if (rc != 0) {
+    const int saved = errno;
+    discard();
+    errno = saved;
+    return false;
+  }
+  release();
+  return true;
+}
+
+void AtomicFile::discard() {
+  if (!pending_) return;
+  unlink(temp_.c_str());
+  release();
+}
+
+void AtomicFile::release() {
+  sigset_t old;
+  block_signals(old);
+  pending_temp[0] = 0;
+  for (int i = 0; i < nb_signals; i++)
+    if (installed[i]) sigaction(cleanup_signals[i], &previous[i], nullptr);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  pending_ = false;
+}

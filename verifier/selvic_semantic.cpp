@@ -266,12 +266,12 @@ Exp* SelvicSemantic::apply_mod(Exp* a, Exp* b) {
   return (*builder)(ICL_n, 0, nullptr, static_cast<int32_t*>(nullptr), fit(int64_t(a->int_const) % d));
 }
 
-// An integer "/" is not linear over the rationals: the quotient becomes a
-// linear variable, as a product of two variables does.
+// An integer "/" and a division by zero are not linear over the rationals:
+// the quotient becomes a linear variable, as a product of two variables does.
 Exp* SelvicSemantic::apply_slash(Exp* a, Exp* b) {
   if (a->op == ICL_n && b->op == ICL_n) return nullptr;
   if (a->op == RCL_n && b->op == RCL_n) {
-    if (b->arity != 0) return nullptr;
+    if (b->arity != 0 || b->fract_const == 0) return nullptr;
     Fract inverse = Fract(1) / b->fract_const;
     Terms<Fract> t;
     t.add(a, inverse);

@@ -52,13 +52,13 @@ demo: programs
 	  cd / && rm -rf "$$tmp"
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 asan: deps
 	@cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DECTOOLS_SANITIZE=ON \
 	  -DECTOOLS_WERROR=$(ECTOOLS_WERROR) > /dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
-	@cd $(ASAN) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
 check: test asan
 

@@ -180,8 +180,13 @@ bool violated(const numeric::ta::Program& p, bool truncate) {
   if (p.continuous) throw Skip();
 
   using State = std::vector<Value>;  // bools, then ints
-  // Every valuation of the Boolean names and of the integer names over lo..hi.
+  // Every valuation of the Boolean names and of the integer names over lo..hi;
+  // a program with more than 200,000 of them is not judged (a register of 30
+  // Booleans would take tens of gigabytes).
   auto valuations = [](std::size_t nb, std::size_t ni, long long lo, long long hi) {
+    double count = 1;
+    for (std::size_t k = 0; k < nb + ni; ++k) count *= k < nb ? 2 : double(hi - lo + 1);
+    if (count > 200000) throw Skip();
     std::vector<State> out{State{}};
     for (std::size_t k = 0; k < nb + ni; ++k) {
       std::vector<State> next;

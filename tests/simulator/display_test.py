@@ -27,7 +27,9 @@ import xwd2png  # noqa: E402
 SKIPPED = 77
 DEADLINE = 60.0  # seconds to wait for the program to react; only a safety net
 
-# Window positions, given to the toolkit as user resources.
+# Window positions: with no window manager every window would open at +0+0.
+# pelmo takes no toolkit options, so they come from the resource file named by
+# XENVIRONMENT.
 RESOURCES = """\
 pelmo.geometry: +4+4
 pelmo.%(node)s-inputs.geometry: +4+72

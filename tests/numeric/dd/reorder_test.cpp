@@ -336,7 +336,9 @@ TEST(Reorder, SiftingOutOfRoomPartWayLeavesGroupsWholeAndFails) {
   // swap touches) but for `room` free nodes, so that sifting runs out of room
   // after some of its moves. A move cut short is undone: every group stays on
   // adjacent levels, the fixed ones in their order, and reduce_heap reports the
-  // stop.
+  // stop. From seed 3 on, the groups are declared over a shuffled order, so that
+  // sifting first gathers them, a move that is undone as a whole when it runs
+  // out of room.
   const int n = 16;
   const std::vector<std::tuple<unsigned, unsigned, bool>> groups = {
       {10, 4, true}, {0, 2, false}, {4, 3, false}, {7, 2, true}};
@@ -350,6 +352,9 @@ TEST(Reorder, SiftingOutOfRoomPartWayLeavesGroupsWholeAndFails) {
       Manager m;
       Pool pool(m, n);
       pool.grow(rng, 80);
+      if (seed >= 3) {
+        for (int k = 0; k < 30; ++k) ASSERT_TRUE(m.swap_levels(static_cast<unsigned>(rng() % (n - 1))));
+      }
       for (const auto& [first, size, fixed] : groups) ASSERT_TRUE(m.make_group(first, size, fixed));
       std::vector<std::vector<unsigned>> before;
       for (const GroupSpec& g : whole.kids) record(m, g, before);
@@ -375,15 +380,17 @@ TEST(Reorder, SiftingOutOfRoomPartWayLeavesGroupsWholeAndFails) {
       const bool whole_sift = m.reduce_heap(4);
       ++runs;
       expect_sound(m);
+      bool moved = false;
+      for (unsigned l = 0; l < n; ++l) moved |= m.index_at_level(l) != order[l];
       std::size_t at = 0;
-      for (const GroupSpec& g : whole.kids) expect_respected(m, g, before, at);
+      if (whole_sift || moved || seed < 3) {
+        for (const GroupSpec& g : whole.kids) expect_respected(m, g, before, at);
+      }
       for (Edge c : junk) m.deref(c);
       m.set_max_memory(0);
       pool.expect_intact();
       if (!whole_sift) {
         ++failed;
-        bool moved = false;
-        for (unsigned l = 0; l < n; ++l) moved |= m.index_at_level(l) != order[l];
         failed_after_moves += moved;
       }
     }

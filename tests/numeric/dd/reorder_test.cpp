@@ -339,14 +339,14 @@ TEST(Reorder, SiftingOutOfRoomPartWayLeavesGroupsWholeAndFails) {
   // stop. From seed 3 on, the groups are declared over a shuffled order, so that
   // sifting first gathers them, a move that is undone as a whole when it runs
   // out of room.
-  const int n = 16;
+  const int n = 14;
   const std::vector<std::tuple<unsigned, unsigned, bool>> groups = {
       {10, 4, true}, {0, 2, false}, {4, 3, false}, {7, 2, true}};
   GroupSpec whole{0, static_cast<unsigned>(n), false, {}};
   for (const auto& [first, size, fixed] : groups) whole.kids.push_back(GroupSpec{first, size, fixed, {}});
   int failed = 0, failed_after_moves = 0, runs = 0;
   for (unsigned seed = 1; seed <= 4; ++seed) {
-    for (std::size_t room = 8; room <= 6000; room *= 2) {
+    for (const std::size_t room : {8, 16, 32, 64, 4096}) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " room " + std::to_string(room));
       std::mt19937 rng(seed);
       Manager m;

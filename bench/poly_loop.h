@@ -6,14 +6,16 @@
 // the convex hull with the previous iterate and, from the third step on, widens the
 // previous iterate by it; the loop stops when the new iterate is included in the
 // previous one. Both loops call visit(iterate) on every iterate, the box included.
+// Built without PPL (ECTOOLS_HAVE_PPL 0), only the loop over numeric_polyhedra.
 #include "numeric/polyhedra/poly.h"
 
+#if ECTOOLS_HAVE_PPL
 #include <gmpxx.h>
 #include <ppl.hh>
+#endif
 
 namespace poly_loop {
 
-namespace P = Parma_Polyhedra_Library;
 using numeric::polyhedra::Matrix;
 using numeric::polyhedra::Poly;
 using numeric::polyhedra::Polycommon;
@@ -67,6 +69,9 @@ int ours(int n, int b, Visit visit) {
   }
 }
 
+#if ECTOOLS_HAVE_PPL
+namespace P = Parma_Polyhedra_Library;
+
 template <class Visit>
 int ppl(int n, int b, Visit visit) {
   P::C_Polyhedron x(n, P::UNIVERSE);
@@ -110,5 +115,6 @@ inline P::C_Polyhedron as_ppl(const Poly& p) {
   }
   return c;
 }
+#endif
 
 }  // namespace poly_loop

@@ -7,6 +7,7 @@
 //
 // usage: poly_loop_bench N [BOXES [SECONDS [ROWS]]]   (defaults 1, 600 and 5000)
 // ROWS is our table's row limit (the numeric verifier's "-pmaxrows"); PPL has none.
+// Built without PPL, it runs our loop alone: ppl=- and check=-.
 #include "bench/poly_loop.h"
 
 #include <sys/wait.h>
@@ -21,8 +22,15 @@
 
 namespace {
 
-namespace P = Parma_Polyhedra_Library;
 using numeric::polyhedra::Polycommon;
+#if ECTOOLS_HAVE_PPL
+namespace P = Parma_Polyhedra_Library;
+using Final = P::C_Polyhedron;
+#else
+struct Final {  // nothing to compare the iterates with
+  bool operator==(const Final&) const = default;
+};
+#endif
 
 double cpu_ms() {
   timespec t;
@@ -37,9 +45,10 @@ struct Report {
   std::string why;
   double ms = 0;
   int steps = 0;
-  std::vector<P::C_Polyhedron> finals;
+  std::vector<Final> finals;
 };
 
+#if ECTOOLS_HAVE_PPL
 std::string constraints_text(const P::C_Polyhedron& x) {
   std::string s;
   for (const P::Constraint& c : x.minimized_constraints()) {
@@ -51,10 +60,13 @@ std::string constraints_text(const P::C_Polyhedron& x) {
   }
   return s + "end\n";
 }
+#else
+std::string constraints_text(const Final&) { return ""; }
+#endif
 
 // Runs the loops of one library in a child process and reads back its report.
 template <class Run>
-Report in_child(int n, int seconds, Run run) {
+Report in_child([[maybe_unused]] int n, int seconds, Run run) {
   int fd[2];
   if (pipe(fd) != 0) std::exit(2);
   std::fflush(stdout);
@@ -65,10 +77,10 @@ Report in_child(int n, int seconds, Run run) {
     std::string text;
     int steps = 0;
     const double start = cpu_ms();
-    std::vector<P::C_Polyhedron> finals = run(steps);
+    std::vector<Final> finals = run(steps);
     const double ms = cpu_ms() - start;
     text = std::to_string(ms) + " " + std::to_string(steps) + "\n";
-    for (const P::C_Polyhedron& x : finals) text += constraints_text(x);
+    for (const Final& x : finals) text += constraints_text(x);
     FILE* out = fdopen(fd[1], "w");
     std::fputs(text.c_str(), out);
     std::fclose(out);
@@ -94,6 +106,8 @@ Report in_child(int n, int seconds, Run run) {
   }
   size_t pos = all.find('\n');
   std::sscanf(all.substr(0, pos).c_str(), "%lf %d", &r.ms, &r.steps);
+  r.done = true;
+#if ECTOOLS_HAVE_PPL
   P::C_Polyhedron x(n, P::UNIVERSE);
   size_t start = pos + 1;
   while (start < all.size()) {
@@ -120,7 +134,7 @@ Report in_child(int n, int seconds, Run run) {
     else
       x.add_constraint(e >= 0);
   }
-  r.done = true;
+#endif
   return r;
 }
 
@@ -145,14 +159,17 @@ int main(int argc, char** argv) {
   // and the rows asked for.
   Polycommon::initialize(false, rows, n + 2, 6);
   const Report mine = in_child(n, seconds, [&](int& steps) {
-    std::vector<P::C_Polyhedron> finals;
+    std::vector<Final> finals;
     for (int b = 0; b < boxes; ++b) {
       numeric::polyhedra::Poly last = numeric::polyhedra::Poly::empty(n);
       steps += poly_loop::ours(n, b, [&](const numeric::polyhedra::Poly& x) { last = x; });
+#if ECTOOLS_HAVE_PPL
       finals.push_back(poly_loop::as_ppl(last));
+#endif
     }
     return finals;
   });
+#if ECTOOLS_HAVE_PPL
   const Report theirs = in_child(n, seconds, [&](int& steps) {
     std::vector<P::C_Polyhedron> finals;
     for (int b = 0; b < boxes; ++b) {
@@ -162,12 +179,16 @@ int main(int argc, char** argv) {
     }
     return finals;
   });
+#else
+  Report theirs;
+  theirs.why = "-";
+#endif
   const bool both = mine.done && theirs.done;
   const bool same = both && mine.steps == theirs.steps && mine.finals == theirs.finals;
   char ratio[32] = "-";
   if (both) std::snprintf(ratio, sizeof ratio, "%.2f", mine.ms / theirs.ms);
   std::printf("poly_loop n=%d boxes=%d rows=%d steps=%d ours=%s ppl=%s ours/ppl=%s check=%s\n", n, boxes, rows,
-              both ? mine.steps : -1, shown(mine).c_str(), shown(theirs).c_str(), ratio,
-              both ? (same ? "ok" : "MISMATCH") : "-");
+              mine.done && (theirs.done || !ECTOOLS_HAVE_PPL) ? mine.steps : -1, shown(mine).c_str(),
+              shown(theirs).c_str(), ratio, both ? (same ? "ok" : "MISMATCH") : "-");
   return both && !same ? 1 : 0;
 }

@@ -54,9 +54,9 @@ bool Poly::is_included_in(const Poly& p1, const Poly& p2) {
   poly_check_dimensions(p1, p2, "is_included_in");
   if (p1.is_empty()) return true;
   if (p2.status() == 1) return false;
-  if (!p2.rep().C) p2.minimize();
+  if (!p2.held().C) p2.minimize();
   const poly_t& a = p1.rep();
-  const poly_t& b = p2.rep();
+  const poly_t& b = p2.held();  // the order of its constraints does not matter
   if (a.C && a.F && b.C && b.F && (a.nbeq < b.nbeq || b.nbline < a.nbline)) return false;
   return frames_within(*a.F, *b.C);
 }

@@ -144,10 +144,15 @@ void poly_settle(poly_t& p) {
 
 poly_t& Poly::rep() const {
   if (p_->pending) poly_settle(*p_);
+  if (p_->order) poly_order_widening(*p_);
   return *p_;
 }
 
-void Poly::minimize() const { poly_minimize(rep()); }
+void Poly::minimize() const {
+  // The conversion sorts the constraints first: their order no longer shows.
+  if (!p_->F) p_->order.reset();
+  poly_minimize(rep());
+}
 
 int Poly::dim() const { return p_->dim; }
 // A deferred hull holds both systems once read.

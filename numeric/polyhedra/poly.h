@@ -93,7 +93,8 @@ class Poly {
   // The representation, for the library's own files (poly_rep.h); a hull not yet
   // computed is computed first.
   poly_t& rep() const;
-  // The representation as held, a deferred hull left as it is.
+  // The representation as held, a deferred hull and the order of a widening's
+  // constraints left as they are.
   poly_t& held() const { return *p_; }
   std::shared_ptr<const poly_t> handle() const { return p_; }
 

@@ -54,10 +54,12 @@ Poly constraints_only(const poly_t& p, std::unique_ptr<matrix_t>& C, int rows) {
 // of P vanishes on c's facet, which spans a hyperplane, so it is c; and a constraint
 // of P that Q satisfies keeps that facet on Q's boundary, so it is one of Q's. Both
 // rules keep the same set of rows (primitive vectors, one per facet), only in
-// another order, and a conversion sorts the rows it is given: what the result
-// gives when read is the same. Q's frames are those of the hull's arguments; P
-// lies in Q when it is one of them or lies in one. Otherwise the hull is computed.
-std::optional<Poly> widening_by_frames(const Poly& p, const poly_t& b) {
+// another order. A conversion sorts the rows it is given, so the result keeps both
+// arguments and takes Q's order, which only computing Q gives, when its rows are
+// first read as held. Q's frames are those of the hull's arguments; P lies in Q
+// when it is one of them or lies in one. Otherwise the hull is computed.
+std::optional<Poly> widening_by_frames(const Poly& p, const Poly& q) {
+  const poly_t& b = q.held();
   const poly_t& a = p.rep();
   if (!b.pending || !a.C || a.nbeq != 0) return std::nullopt;
   const pending_hull& h = *b.pending;
@@ -72,21 +74,14 @@ std::optional<Poly> widening_by_frames(const Poly& p, const poly_t& b) {
   int rows = veltra_dec - 1;
   for (int k = 0; k < Cp.nbrows; ++k)
     if (frames_satisfy(*h.F, Cp.p[k]) && frames_satisfy(*h.otherF, Cp.p[k])) vector_copy(C->p[rows++], Cp.p[k], n);
-  return constraints_only(a, C, rows);
+  Poly r = constraints_only(a, C, rows);
+  r.held().order = std::make_unique<deferred_order>(deferred_order{p, q});
+  return r;
 }
 
-}  // namespace
-
-Poly Poly::widening(const Poly& p, const Poly& q) {
-  poly_check_dimensions(p, q, "widening");
-  p.minimize();
-  if (std::optional<Poly> r = widening_by_frames(p, q.held())) return *r;
-  q.minimize();
-  poly_t& a = p.rep();
-  poly_t& b = q.rep();
-  if (!a.C) return poly_copy(b);
-  // An empty newer polyhedron leaves the older one as it is.
-  if (!b.C) return poly_copy(a);
+// The widening's rows: the positivity constraints, then the constraints of b kept,
+// in b's order. Both arguments minimised and not empty.
+std::unique_ptr<matrix_t> widening_rows(poly_t& a, const poly_t& b) {
   if (!a.satF) a.satF = satmat_transpose(*a.satC, a.C->nbrows);
   auto S = satmat_copy(*a.satF);
   satmat_sort_rows(*S);
@@ -104,7 +99,47 @@ Poly Poly::widening(const Poly& p, const Poly& q) {
     cherni_saturation_row(*a.F, Cq.p[k], bits.data());
     if (satmat_index_in_sorted_rows(bits.data(), *S)) vector_copy(C->p[rows++], Cq.p[k], n);
   }
-  return constraints_only(a, C, rows);
+  C->nbrows = rows;
+  return C;
+}
+
+#ifndef NDEBUG
+// Whether two matrices hold the same rows, whatever their order.
+bool same_rows(const matrix_t& x, const matrix_t& y) {
+  if (x.nbrows != y.nbrows) return false;
+  auto sx = matrix_copy(x), sy = matrix_copy(y);
+  matrix_sort_rows(*sx);
+  matrix_sort_rows(*sy);
+  if (sx->nbrows != sy->nbrows) return false;
+  for (int i = 0; i < sx->nbrows; ++i)
+    if (vector_compare(sx->p[i], sy->p[i], sx->nbcolumns) != 0) return false;
+  return true;
+}
+#endif
+
+}  // namespace
+
+void poly_order_widening(poly_t& r) {
+  const std::unique_ptr<deferred_order> d = std::move(r.order);
+  d->older.minimize();
+  d->newer.minimize();
+  std::unique_ptr<matrix_t> C = widening_rows(d->older.rep(), d->newer.rep());
+  assert(same_rows(*C, *r.C));
+  r.C = std::move(C);
+}
+
+Poly Poly::widening(const Poly& p, const Poly& q) {
+  poly_check_dimensions(p, q, "widening");
+  p.minimize();
+  if (std::optional<Poly> r = widening_by_frames(p, q)) return *r;
+  q.minimize();
+  poly_t& a = p.rep();
+  poly_t& b = q.rep();
+  if (!a.C) return poly_copy(b);
+  // An empty newer polyhedron leaves the older one as it is.
+  if (!b.C) return poly_copy(a);
+  std::unique_ptr<matrix_t> C = widening_rows(a, b);
+  return constraints_only(a, C, C->nbrows);
 }
 
 Poly Poly::limited_widening(const Poly& p, const Poly& q, const Matrix& m) {
@@ -137,7 +172,9 @@ Poly Poly::limited_widening(const Poly& p, const Poly& q, const Matrix& m) {
       closed->nbrows = kept;
       closed->sorted = false;
     }
-    std::unique_ptr<matrix_t>& C = r.rep().C;
+    // The merge sorts the rows: the order a widening's rows wait for no longer shows.
+    r.held().order.reset();
+    std::unique_ptr<matrix_t>& C = r.held().C;
     if (C->maxrows < C->nbrows + kept)
       C = matrix_merge_sort(*C, added);
     else

@@ -161,11 +161,13 @@ class Manager {
   // Variable order. Groups (nested or disjoint ranges of indices) move as one
   // block; a fixed group keeps the order of its sub-blocks. Reordering keeps
   // every node's id and function; it only changes levels and the node count.
-  // `reduce_heap` sifts now (false only when it could not start: nothing
-  // changed); `swap_levels` exchanges the variables of two adjacent levels
-  // (false when out of memory: nothing changed). Automatic reordering sifts at
-  // the safe point of a top-level operation, never during a cube walk, once
-  // the live nodes reach the threshold, which then doubles.
+  // `reduce_heap` sifts now; it is false when it could not start or ran out of
+  // room part-way, leaving the order its last whole move reached (every group
+  // on adjacent levels, as before). `swap_levels` exchanges the variables of
+  // two adjacent levels (false when out of memory: nothing changed). Automatic
+  // reordering sifts at the safe point of a top-level operation, never during a
+  // cube walk, once the live nodes reach the threshold, which then doubles
+  // (after a whole sifting only).
   bool make_group(unsigned first, unsigned size, bool fixed);
   bool reduce_heap(int method);
   bool swap_levels(unsigned level);

@@ -7,6 +7,13 @@
 // every node counts its parents and external owners, so that nodes left
 // without parents are freed at once and the number of live nodes is exact after
 // every swap.
+//
+// A move of several swaps (gathering the groups, exchanging two blocks) is whole
+// or not made: when a swap finds no room, the swaps already made are undone, so
+// that every group stays on adjacent levels. The diagrams after a swap depend on
+// the order only, so undoing a swap makes again exactly the nodes the swap freed,
+// and the arena, which never shrinks while reordering, already held that many
+// when the swap made its new nodes: an undo always has room.
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -50,6 +57,9 @@ struct Manager::Reorderer {
   std::vector<std::vector<std::uint32_t>> at;  // the nodes of each variable index
   std::vector<std::uint32_t> scratch_x, scratch_y, dying = std::vector<std::uint32_t>(64);
   bool stopped = false;  // out of room: no further swap
+  // The swaps of the move under way: the level and the nodes the swap freed.
+  std::vector<std::pair<unsigned, std::size_t>> done;
+  std::size_t fresh = 0;  // nodes made by the swap under way
 
   Reorderer(Manager& mm, std::initializer_list<Edge> roots, bool collected) : m(mm) {
     if (!collected) m.collect_with(roots);
@@ -125,6 +135,7 @@ struct Manager::Reorderer {
       }
     }
     const std::uint32_t n = m.alloc_node();
+    ++fresh;
     m.nodes_[n] = Node{index, 0, t, e, m.buckets_[h]};
     m.buckets_[h] = n;
     rc[n] = 1;
@@ -134,31 +145,62 @@ struct Manager::Reorderer {
     return (n << 1) ^ static_cast<Edge>(c);
   }
 
-  // Room for the nodes a swap of a level of `count` nodes may make: two new
-  // nodes per node at most. Every allocation happens here, before anything
+  // Room for `nodes` new nodes and for the lists of a swap of levels of
+  // `xcount` and `ycount` nodes. Every allocation happens here, before anything
   // changes, so that a refusal leaves a consistent manager.
-  bool reserve(std::size_t xcount, std::size_t ycount) {
-    if (stopped) return false;
+  bool reserve(std::size_t nodes, std::size_t xcount, std::size_t ycount) {
     try {
-      const std::size_t need = m.used_ + 2 * xcount;
+      const std::size_t need = m.used_ + nodes;
       if (need > m.nodes_.size()) m.grow(need);
       if (rc.size() < m.nodes_.size()) rc.resize(m.nodes_.size(), 0);
       scratch_x.clear();
       scratch_y.clear();
       scratch_x.reserve(3 * xcount);
       scratch_y.reserve(xcount + ycount);
+      if (done.size() == done.capacity()) done.reserve(2 * done.size() + 64);
       return true;
     } catch (const MemoryOut&) {
     } catch (const std::bad_alloc&) {
     }
-    stopped = true;
     return false;
   }
 
-  // Exchanges the variables of levels `level` and `level + 1`.
+  // Exchanges the variables of levels `level` and `level + 1`, and notes the
+  // swap in `done`. A swap makes two new nodes per node of the upper level at
+  // most.
   bool swap(unsigned level) {
     const unsigned xi = m.invperm_[level], yi = m.invperm_[level + 1];
-    if (!reserve(at[xi].size(), at[yi].size())) return false;
+    if (stopped || !reserve(2 * at[xi].size(), at[xi].size(), at[yi].size())) {
+      stopped = true;
+      return false;
+    }
+    const std::size_t before = m.used_;
+    exchange_levels(level);
+    done.emplace_back(level, before + fresh - m.used_);
+    return true;
+  }
+
+  // Undoes the swaps of the move under way, last first.
+  void undo() {
+    while (!done.empty()) {
+      const auto [level, freed] = done.back();
+      done.pop_back();
+      const unsigned xi = m.invperm_[level], yi = m.invperm_[level + 1];
+      if (!reserve(freed, at[xi].size(), at[yi].size())) return;  // cannot happen: see the head comment
+      exchange_levels(level);
+    }
+  }
+
+  // Ends a move: whole, or undone when a swap found no room.
+  bool settle(bool whole) {
+    if (!whole) undo();
+    done.clear();
+    return whole;
+  }
+
+  void exchange_levels(unsigned level) {
+    const unsigned xi = m.invperm_[level], yi = m.invperm_[level + 1];
+    fresh = 0;
     std::vector<std::uint32_t>& newx = scratch_x;   // xi nodes after the swap
     std::vector<std::uint32_t>& moved = scratch_y;  // former xi nodes now on yi
     for (const std::uint32_t n : at[xi]) {
@@ -196,16 +238,15 @@ struct Manager::Reorderer {
     m.perm_[yi] = level;
     m.invperm_[level] = yi;
     m.invperm_[level + 1] = xi;
-    return true;
   }
 
   // Exchanges the block of `a` variables starting at level `lo` with the block
-  // of `b` variables below it; each keeps its inner order.
+  // of `b` variables below it; each keeps its inner order. Whole or not made.
   bool exchange(unsigned lo, unsigned a, unsigned b) {
     for (unsigned j = 0; j < b; ++j)
       for (unsigned l = lo + a + j; l-- > lo + j;)
-        if (!swap(l)) return false;
-    return true;
+        if (!swap(l)) return settle(false);
+    return settle(true);
   }
 
   // Moves variable `index` to `level` through adjacent swaps.
@@ -268,7 +309,7 @@ struct Manager::Reorderer {
   }
 
   void sift_blocks(const GroupNode& g) {
-    if (stopped) return;  // a block may be cut in two where the room ran out
+    if (stopped) return;
     Layout lay;
     lay.top = kConstIndex;
     for (unsigned i = g.first; i < g.first + g.size; ++i) lay.top = std::min(lay.top, m.perm_[i]);
@@ -377,18 +418,22 @@ bool Manager::reorder(std::initializer_list<Edge> roots, bool collected) {
       return a.first != b.first ? a.first < b.first : a.size > b.size;
     });
     for (const Group& g : gs) insert_group(root, GroupNode{g.first, g.size, g.fixed, {}});
-    // Every group on contiguous levels first.
+    // Every group on contiguous levels first, as one move.
     std::vector<unsigned> target;
     target.reserve(n);
     r->target_order(root, target);
-    for (unsigned l = 0; l < n && !r->stopped; ++l) r->bring(target[l], l);
-    if (!r->stopped) r->sift_tree(root);
+    bool gathered = true;
+    for (unsigned l = 0; l < n && gathered; ++l) gathered = r->bring(target[l], l);
+    if (r->settle(gathered)) r->sift_tree(root);
   } catch (const std::bad_alloc&) {
-    // Every swap is whole: the order reached so far is a valid one.
+    // Out of memory between two swaps (the swaps allocate beforehand): the
+    // move under way is undone.
+    r->stopped = true;
+    r->settle(false);
   }
   flush_cache();
   ++reorderings_;
-  return true;
+  return !r->stopped;
 }
 
 bool Manager::reduce_heap(int) { return reorder({}, false); }

@@ -1,6 +1,7 @@
 // Reordering of the decision-diagram core against truth tables: random BDDs and
 // ADDs over 10 to 16 variables, random swaps, random nested groups, sifting,
-// automatic reordering and reordering under a memory limit.
+// automatic reordering and reordering under a memory limit, also one that runs
+// out part-way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -328,6 +329,75 @@ TEST(Reorder, OutOfRoomSiftingStopsWithEveryFunctionIntact) {
   ASSERT_TRUE(m.reduce_heap(4));
   expect_sound(m);
   pool.expect_intact();
+}
+
+TEST(Reorder, SiftingOutOfRoomPartWayLeavesGroupsWholeAndFails) {
+  // The arena, which may not grow, is filled with pinned constants (which no
+  // swap touches) but for `room` free nodes, so that sifting runs out of room
+  // after some of its moves. A move cut short is undone: every group stays on
+  // adjacent levels, the fixed ones in their order, and reduce_heap reports the
+  // stop. From seed 3 on, the groups are declared over a shuffled order, so that
+  // sifting first gathers them, a move that is undone as a whole when it runs
+  // out of room.
+  const int n = 14;
+  const std::vector<std::tuple<unsigned, unsigned, bool>> groups = {
+      {10, 4, true}, {0, 2, false}, {4, 3, false}, {7, 2, true}};
+  GroupSpec whole{0, static_cast<unsigned>(n), false, {}};
+  for (const auto& [first, size, fixed] : groups) whole.kids.push_back(GroupSpec{first, size, fixed, {}});
+  int failed = 0, failed_after_moves = 0, runs = 0;
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    for (const std::size_t room : {8, 16, 32, 64, 4096}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " room " + std::to_string(room));
+      std::mt19937 rng(seed);
+      Manager m;
+      Pool pool(m, n);
+      pool.grow(rng, 80);
+      if (seed >= 3) {
+        for (int k = 0; k < 30; ++k) ASSERT_TRUE(m.swap_levels(static_cast<unsigned>(rng() % (n - 1))));
+      }
+      for (const auto& [first, size, fixed] : groups) ASSERT_TRUE(m.make_group(first, size, fixed));
+      std::vector<std::vector<unsigned>> before;
+      for (const GroupSpec& g : whole.kids) record(m, g, before);
+      std::vector<unsigned> order;
+      for (unsigned l = 0; l < n; ++l) order.push_back(m.index_at_level(l));
+      m.set_max_memory(m.memory_in_use());
+      // One operation fills the arena: it ends when no node is left.
+      std::vector<Edge> junk;
+      double v = 1e6;
+      ASSERT_EQ(m.run({},
+                      [&]() -> Edge {
+                        for (;;) {
+                          const Edge c = m.add_const(v++);
+                          m.ref(c);
+                          junk.push_back(c);
+                        }
+                      }),
+                ddcore::kNull);
+      ASSERT_GT(junk.size(), room);
+      for (std::size_t k = 0; k < room; ++k) m.deref(junk[junk.size() - 1 - k]);
+      junk.resize(junk.size() - room);
+      m.collect();
+      const bool whole_sift = m.reduce_heap(4);
+      ++runs;
+      expect_sound(m);
+      bool moved = false;
+      for (unsigned l = 0; l < n; ++l) moved |= m.index_at_level(l) != order[l];
+      std::size_t at = 0;
+      if (whole_sift || moved || seed < 3) {
+        for (const GroupSpec& g : whole.kids) expect_respected(m, g, before, at);
+      }
+      for (Edge c : junk) m.deref(c);
+      m.set_max_memory(0);
+      pool.expect_intact();
+      if (!whole_sift) {
+        ++failed;
+        failed_after_moves += moved;
+      }
+    }
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(failed_after_moves, 0);
+  EXPECT_LT(failed, runs);
 }
 
 }  // namespace

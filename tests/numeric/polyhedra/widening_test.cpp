@@ -168,11 +168,22 @@ TEST_F(Widening, ByHullFramesAsByComputedHull) {
       auto hull = [&] { return shape == 1 ? Poly::convex_hull(y, a) : Poly::convex_hull(a, y); };
       Poly lazy = hull(), computed = hull();
       computed.minimize();
-      Poly w1 = Poly::widening(p, lazy);
+      // Converted at once, the widening by frames leaves the hull uncomputed.
+      Poly w0 = Poly::widening(p, lazy);
+      w0.minimize();
       const bool deferred = lazy.held().pending != nullptr;
+      Poly w1 = Poly::widening(p, lazy);
       Poly w2 = Poly::widening(p, computed);
       ++trials;
       by_frames += deferred;
+      // Before any conversion: the same rows in the same order, the hull computed
+      // only now.
+      EXPECT_EQ(w1.held().order != nullptr, deferred) << "trial " << t;
+      ASSERT_EQ(w1.status(), w2.status()) << "trial " << t;
+      if (w1.status() == 0) {
+        EXPECT_EQ(rows_of(w1.constraints()->rep()), rows_of(w2.constraints()->rep()))
+            << "trial " << t << " strict " << strict;
+      }
       w1.minimize();
       w2.minimize();
       ASSERT_EQ(w1.status(), w2.status()) << "trial " << t;

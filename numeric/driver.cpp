@@ -17,6 +17,7 @@
 #include "numeric/model/calcul.h"
 #include "numeric/model/semantique.h"
 #include "numeric/model/substitution.h"
+#include "numeric/polyhedra/params.h"
 
 namespace numeric::driver {
 
@@ -156,7 +157,8 @@ std::string limit_hint(const std::string& message) {
   auto starts = [&message](const char* text) { return message.rfind(text, 0) == 0; };
   if (starts("poly: cannot create polyhedron"))
     return "tarvo: raise -pmaxcols (now " + std::to_string(settings.pmaxcols) + "): a polyhedron takes " +
-           std::to_string(settings.strict ? 3 : 2) + " columns plus one per numeric variable\n";
+           std::to_string(polyhedra::poly_special_columns(settings.strict)) +
+           " columns plus one per numeric variable\n";
   if (starts("? chernikova: out of table space") || starts("too much constraints"))
     return "tarvo: raise -pmaxrows (now " + std::to_string(settings.pmaxrows) +
            "): the polyhedra need more rows of constraints or frames\n";

@@ -17,6 +17,7 @@
 #include "numeric/model/calcul.h"
 #include "numeric/model/semantique.h"
 #include "numeric/model/substitution.h"
+#include "numeric/polyhedra/params.h"
 
 namespace numeric::driver {
 
@@ -150,6 +151,20 @@ void print_memory_statistics() {
   Dd::print_info();
 }
 
+// What to raise after a polyhedra library's stop at one of its limits, as a
+// line of its own; empty for any other stop.
+std::string limit_hint(const std::string& message) {
+  auto starts = [&message](const char* text) { return message.rfind(text, 0) == 0; };
+  if (starts("poly: cannot create polyhedron"))
+    return "tarvo: raise -pmaxcols (now " + std::to_string(settings.pmaxcols) + "): a polyhedron takes " +
+           std::to_string(polyhedra::poly_special_columns(settings.strict)) +
+           " columns plus one per numeric variable\n";
+  if (starts("? chernikova: out of table space") || starts("too much constraints"))
+    return "tarvo: raise -pmaxrows (now " + std::to_string(settings.pmaxrows) +
+           "): the polyhedra need more rows of constraints or frames\n";
+  return {};
+}
+
 // Everything printed so far precedes a report on standard error.
 void flush_printer() {
   try {
@@ -167,6 +182,7 @@ int report_uncaught() {
   } catch (const LibraryExit& e) {
     flush_printer();
     std::fputs(e.message().c_str(), stderr);
+    std::fputs(limit_hint(e.message()).c_str(), stderr);
     std::fflush(stderr);
     std::fputs(e.output().c_str(), stdout);
     std::fflush(stdout);
@@ -186,7 +202,9 @@ int report_uncaught() {
   return 2;
 }
 
-int demarrage() {
+namespace {
+
+int run() {
   fmt::std_formatter().set_margin(80);
   int code = 0;
   try {
@@ -194,7 +212,7 @@ int demarrage() {
   } catch (const Exit& e) {
     code = e.code;
   } catch (const Substitution::Stop&) {
-    code = 0;
+    code = 1;
   } catch (...) {
     return report_uncaught();
   }
@@ -206,6 +224,22 @@ int demarrage() {
     return report_uncaught();
   }
   return code;
+}
+
+}  // namespace
+
+int demarrage() {
+  const int code = run();
+  flush_printer();
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  int error = fmt::std_formatter().stream_error();
+  if (error == 0 && !flushed) error = errno;
+  if (error == 0 && !std::ferror(stdout)) return code;
+  std::fprintf(stderr, "tarvo: cannot write the standard output: %s\n",
+               error != 0 ? std::strerror(error) : "write error");
+  std::fflush(stderr);
+  return code == 0 ? 2 : code;
 }
 
 }  // namespace numeric::driver

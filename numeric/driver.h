@@ -7,11 +7,13 @@
 namespace numeric::driver {
 
 // The whole run after the settings have been read; returns the exit code:
-// 0 after a normal end, 1 after a lexical or syntax error, 2 after an
-// unexpected failure (reported on standard error), a library's own status
-// after its stop. Unless the run failed or stopped, the decision-diagram
-// manager is checked and, with "-stat", the memory and manager statistics
-// are printed.
+// 0 after a normal end, 1 after a lexical or syntax error or a refused
+// definition or transition, 2 after an unexpected failure (reported on
+// standard error), a library's own status after its stop (with the option to
+// raise when it is one of the polyhedra's limits). Unless the run failed or
+// stopped, the decision-diagram manager is checked and, with "-stat", the
+// memory and manager statistics are printed. A failed write of standard
+// output is reported on standard error and turns a 0 into 2.
 int demarrage();
 
 // Reports the exception being handled, after flushing standard output, and

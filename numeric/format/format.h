@@ -85,6 +85,10 @@ class Formatter {
   // The text of a string formatter, laid out as if it ended here.
   const std::string& str();
 
+  // The system error of the first write or flush of the stream that failed
+  // (0: none failed).
+  int stream_error() const { return stream_error_; }
+
  private:
   struct Token;
   struct Scan;
@@ -98,8 +102,10 @@ class Formatter {
   void write(std::string_view text);
   void write_spaces(int count);
   void settle(bool final);
+  void flush_stream();
 
   std::FILE* stream_ = nullptr;
+  int stream_error_ = 0;
   std::string text_;
   int margin_;
   int max_indent_;

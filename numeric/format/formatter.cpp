@@ -11,6 +11,7 @@
 #include "numeric/format/format.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace numeric::fmt {
@@ -209,9 +210,9 @@ void Formatter::new_line(int indent) {
 }
 
 void Formatter::write(std::string_view text) {
-  if (stream_)
-    std::fwrite(text.data(), 1, text.size(), stream_);
-  else
+  if (stream_) {
+    if (std::fwrite(text.data(), 1, text.size(), stream_) < text.size() && stream_error_ == 0) stream_error_ = errno;
+  } else
     text_.append(text);
 }
 
@@ -230,12 +231,16 @@ void Formatter::print_newline() {
   column_ = 0;
   line_indent_ = 0;
   line_empty_ = true;
-  if (stream_) std::fflush(stream_);
+  flush_stream();
 }
 
 void Formatter::flush() {
   settle(false);
-  if (stream_) std::fflush(stream_);
+  flush_stream();
+}
+
+void Formatter::flush_stream() {
+  if (stream_ && std::fflush(stream_) != 0 && stream_error_ == 0) stream_error_ = errno;
 }
 
 const std::string& Formatter::str() {

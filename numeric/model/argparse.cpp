@@ -58,13 +58,18 @@ void print_usage(std::ostream& err, const std::string& usage, const std::vector<
   err.flush();
 }
 
+int bad_option(const std::string& program, const std::string& message, const std::string& usage,
+               const std::vector<OptionEntry>& table, std::ostream& err) {
+  err << program << ": " << message << ".\n";
+  print_usage(err, usage, table);
+  return 2;
+}
+
 std::optional<int> parse_arguments(const std::vector<std::string>& words, const std::vector<OptionEntry>& table,
                                    const StringHandler& anonymous, const std::string& usage, std::ostream& err) {
   const std::string program = words.empty() ? std::string() : words[0];
   auto fail = [&](const std::string& message) {
-    err << program << ": " << message << ".\n";
-    print_usage(err, usage, table);
-    return std::optional<int>(2);
+    return std::optional<int>(bad_option(program, message, usage, table, err));
   };
   for (size_t i = 1; i < words.size(); ++i) {
     const std::string& word = words[i];

@@ -32,6 +32,11 @@ std::optional<int> parse_int(const std::string& word);
 // Writes the usage text, a line break, then "  NAME HELP\n" per entry.
 void print_usage(std::ostream& err, const std::string& usage, const std::vector<OptionEntry>& table);
 
+// Writes "PROGRAM: MESSAGE.\n" and the usage on `err`, and returns 2, the exit
+// code of a bad option.
+int bad_option(const std::string& program, const std::string& message, const std::string& usage,
+               const std::vector<OptionEntry>& table, std::ostream& err);
+
 // Scans words[1..] (words[0] is the program name used in the messages).
 // Returns nothing when the scan completed, or the exit code with which the
 // process must end: 0 after "-help", 2 after an unknown option, a missing

@@ -2,6 +2,7 @@
 
 #include "numeric/base/failure.h"
 #include "numeric/model/argparse.h"
+#include "numeric/polyhedra/params.h"
 
 namespace numeric {
 
@@ -231,8 +232,20 @@ std::optional<int> parse(Settings& s, const std::vector<std::string>& words, std
        "\t: number of constraints in polyhedra over which they are not displayed any more"},
       {"-show", letters(parse_show), "(a|d|p|r|s)\t: show (assertion|division|postpre|refinement|sequence)"},
   };
-  return cli::parse_arguments(
+  std::optional<int> code = cli::parse_arguments(
       words, table, [&s](const std::string& file) { s.input_file = file; }, kUsage, err);
+  if (code) return code;
+  // The polyhedra's tables are sized from these two before anything is read.
+  const int fewest = polyhedra::poly_special_columns(s.strict), most = polyhedra::kPolyMaxColumns;
+  auto refuse = [&](const std::string& message) {
+    return cli::bad_option(words.empty() ? std::string() : words[0], message, kUsage, table, err);
+  };
+  if (s.pmaxcols < fewest || s.pmaxcols > most)
+    return refuse("wrong argument `" + std::to_string(s.pmaxcols) + "'; option `-pmaxcols' expects an integer from " +
+                  std::to_string(fewest) + " to " + std::to_string(most) + (s.strict ? " with -strict" : ""));
+  if (s.pmaxrows < 1)
+    return refuse("wrong argument `" + std::to_string(s.pmaxrows) + "'; option `-pmaxrows' expects a positive integer");
+  return std::nullopt;
 }
 
 std::optional<int> initialise(const std::vector<std::string>& words, std::ostream& err) {

@@ -118,6 +118,13 @@ long combine_constants(const ta::Expr& e, long a, long b) {
 
 const ExprPtr& op(const ExprPtr& e, std::size_t k) { return e->operands[k]; }
 
+// The constant right operand of a division, which must not be 0.
+long divisor(const ta::Expr& e) {
+  const long c = constant_of_expr(e.operands[1]);
+  if (c == 0) throw DefiniteError("division by zero at line " + std::to_string(e.line));
+  return c;
+}
+
 // Reads a left-nested chain of sums and differences in a loop: the right
 // operands from the last to the first, then the innermost left operand (the
 // order of a recursive reading), then combines them from the innermost out.
@@ -279,9 +286,9 @@ Idd::t vdd(const ExprPtr& e, bool integral) {
           return Common::vdd_scale(d, c, 1);
         }
         case BinaryOp::Div: {
-          const long c = constant_of_expr(op(e, 1));
+          const long c = divisor(*e);
           const Idd::t d = vdd(op(e, 0), integral);
-          if (integral && c != 0 && !divides_every_leaf(d, c))
+          if (integral && !divides_every_leaf(d, c))
             throw DefiniteError("division by " + std::to_string(c) + " at line " + std::to_string(e->line) +
                                 " is not exact on integers");
           return Common::vdd_scale(d, 1, c);
@@ -407,7 +414,7 @@ pl::Vector vector_of_clock_expr(const ExprPtr& e) {
           return pl::Vector::scale_expr(c, 1, v);
         }
         case BinaryOp::Div: {
-          const long c = constant_of_expr(op(e, 1));
+          const long c = divisor(*e);
           return pl::Vector::scale_expr(1, c, vector_of_clock_expr(op(e, 0)));
         }
         default:
@@ -456,17 +463,22 @@ namespace {
 
 void traite_definition(const ta::Program& program) {
   fmt::printf("- Treatement of definition of @[");
-  for (const auto& [x, e] : program.definitions) {
+  for (const ta::Equation& definition : program.definitions) {
+    const std::string& x = definition.name;
+    const ExprPtr& e = definition.expr;
     fmt::printf("%s@ ", x);
-    reported(x, [&x = x, &e = e] {
+    reported(x, [&x, &e, &definition] {
+      auto once = [&x, &definition](bool defined) {
+        if (defined)
+          throw ErreurDecl(x + "is already defined ! (second definition at line " + std::to_string(definition.line) +
+                           ")");
+      };
       if (contains(var.bool_locals, x)) {
-        const Bdd::t d = Formule::normalise_bdd(bdd_of_expr(e));
-        if (lookup(bool_defs, x)) throw ErreurDecl(x + "is already defined !");
-        bool_defs.insert(bool_defs.begin(), {x, d});
+        once(lookup(bool_defs, x) != nullptr);
+        bool_defs.insert(bool_defs.begin(), {x, Formule::normalise_bdd(bdd_of_expr(e))});
       } else if (contains(var.int_locals, x) || contains(var.real_locals, x)) {
-        const Idd::t d = Formule::normalise_vdd(vdd(e, contains(var.int_locals, x)));
-        if (lookup(num_defs, x)) throw ErreurDecl(x + "is already defined !");
-        num_defs.insert(num_defs.begin(), {x, d});
+        once(lookup(num_defs, x) != nullptr);
+        num_defs.insert(num_defs.begin(), {x, Formule::normalise_vdd(vdd(e, contains(var.int_locals, x)))});
       } else {
         throw ErreurDecl(x + " is not declared as a local variable");
       }
@@ -477,14 +489,21 @@ void traite_definition(const ta::Program& program) {
 
 std::vector<Assignment> traite_equation(const ta::Program& program) {
   std::vector<Assignment> assigns;
+  // A state variable has one next value: a second transition would be a second
+  // assignment of it, which the steps would apply one after the other.
+  std::set<std::string> assigned;
   fmt::printf("- Treatement of equation of @[");
-  for (const auto& [x, e] : program.transitions) {
+  for (const ta::Equation& transition : program.transitions) {
+    const std::string& x = transition.name;
+    const ExprPtr& e = transition.expr;
     fmt::printf("%s@ ", x);
-    reported(x, [&x = x, &e = e, &assigns] {
-      const auto& names = BCorresp::table.bool_names;
+    reported(x, [&x, &e, &transition, &assigns, &assigned] {
       const auto& states = var.bool_states;
+      const bool is_state = contains(states, x) || contains(var.int_states, x) || contains(var.real_states, x) ||
+                            contains(var.clock_states, x);
+      if (is_state && !assigned.insert(x).second)
+        throw ErreurDecl(x + " has two transitions (second at line " + std::to_string(transition.line) + ")");
       if (auto it = std::find(states.begin(), states.end(), x); it != states.end()) {
-        (void)names;
         const int index = seuil + 2 * static_cast<int>(it - states.begin());
         assigns.push_back({{true, index}, {true, Formule::normalise_bdd(bdd_of_expr(e))}});
       } else if (contains(var.int_states, x) || contains(var.real_states, x) || contains(var.clock_states, x)) {

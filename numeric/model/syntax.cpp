@@ -102,14 +102,14 @@ void tri_declarations(ta::Program& program, const VarTables& tables) {
   DependencyGraph graph;
   std::map<std::string, std::vector<size_t>> definitions_of;
   for (size_t i = 0; i < program.definitions.size(); ++i) {
-    const std::string& name = program.definitions[i].first;
+    const std::string& name = program.definitions[i].name;
     if (definitions_of[name].empty()) graph.vertex_map = graph.vertex_map.add(name, DependencyGraph::Vertex{});
     definitions_of[name].push_back(i);
   }
   for (const ta::Equation& d : program.definitions) {
     std::set<std::string> used;
-    collect_locals(d.second, locals, used);
-    for (const std::string& local : used) graph = graph.add_edge({d.first, local}, 0);
+    collect_locals(d.expr, locals, used);
+    for (const std::string& local : used) graph = graph.add_edge({d.name, local}, 0);
   }
 
   // Every vertex starts the decomposition, so a cycle anywhere (a self-loop

@@ -80,8 +80,13 @@ struct Declarations {
   std::vector<Declaration> states, inputs, locals;
 };
 
-// An equation "x = e" (definition) or "x' = e" (transition).
-using Equation = std::pair<std::string, ExprPtr>;
+// An equation "x = e" (definition) or "x' = e" (transition), with the line
+// of its name.
+struct Equation {
+  std::string name;
+  ExprPtr expr;
+  long line = 0;
+};
 
 struct Continuous {
   ExprPtr invariant, derivative, urgent;

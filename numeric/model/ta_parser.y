@@ -19,6 +19,12 @@
 #include "numeric/model/ta.h"
 
 namespace numeric::ta {
+// An identifier and the line it stands on.
+struct Name {
+  std::string text;
+  long line = 0;
+};
+
 // Bounds the nesting while parsing: `open` counts the constructs begun and not
 // yet reduced ("not", prefix "-", "if", parentheses, the right side of "=>"),
 // which is what makes the parser's stack grow, so that deep nesting is refused
@@ -58,7 +64,7 @@ Parser::symbol_type yylex(Lexer& lexer);
 %token INPUT 289 "input" LOCAL 290 "local" STATE 291 "state" RESERVED 292
 %token TRANSITION 293 "transition" DEFINITION 294 "definition" CONTINUOUS 295 "continuous"
 %token <int> INT 296
-%token <std::string> IDENT 297
+%token <numeric::ta::Name> IDENT 297
 
 %precedence ELSE
 %right IMPLIES
@@ -108,11 +114,11 @@ decls:
 | decls decl { $$ = std::move($1); $$.push_back(std::move($2)); }
 ;
 
-decl: idents ":" IDENT ";" { $$.names = std::move($1); $$.type = std::move($3); } ;
+decl: idents ":" IDENT ";" { $$.names = std::move($1); $$.type = std::move($3.text); } ;
 
 idents:
-  IDENT { $$.push_back(std::move($1)); }
-| idents "," IDENT { $$ = std::move($1); $$.push_back(std::move($3)); }
+  IDENT { $$.push_back(std::move($1.text)); }
+| idents "," IDENT { $$ = std::move($1); $$.push_back(std::move($3.text)); }
 ;
 
 opt_definitions: %empty {} | "definition" definitions { $$ = std::move($2); } ;
@@ -122,14 +128,14 @@ definitions:
 | definitions definition { $$ = std::move($1); $$.push_back(std::move($2)); }
 ;
 
-definition: IDENT "=" expr ";" { $$ = {std::move($1), std::move($3)}; } ;
+definition: IDENT "=" expr ";" { $$ = {std::move($1.text), std::move($3), $1.line}; } ;
 
 transitions:
   transition { $$.push_back(std::move($1)); }
 | transitions transition { $$ = std::move($1); $$.push_back(std::move($2)); }
 ;
 
-transition: IDENT "'" "=" expr ";" { $$ = {std::move($1), std::move($4)}; } ;
+transition: IDENT "'" "=" expr ";" { $$ = {std::move($1.text), std::move($4), $1.line}; } ;
 
 opt_continuous:
   %empty {}
@@ -146,7 +152,7 @@ expr:
   "true" { $$ = numeric::ta::bool_const(true); }
 | "false" { $$ = numeric::ta::bool_const(false); }
 | INT { $$ = numeric::ta::int_const($1); }
-| IDENT { $$ = numeric::ta::var(std::move($1)); }
+| IDENT { $$ = numeric::ta::var(std::move($1.text)); }
 | "not" enter expr { nesting.leave(); $$ = nesting.checked(numeric::ta::unary(numeric::ta::UnaryOp::Not, std::move($3))); }
 | "-" enter expr %prec UMINUS
   {
@@ -204,7 +210,7 @@ Parser::symbol_type yylex(Lexer& lexer) {
   switch (l.token) {
   case Token::End: return Parser::make_END();
   case Token::Int: return Parser::make_INT(l.value);
-  case Token::Ident: return Parser::make_IDENT(std::move(l.text));
+  case Token::Ident: return Parser::make_IDENT(numeric::ta::Name{std::move(l.text), lexer.line});
   case Token::Times: return Parser::make_TIMES(lexer.line);
   case Token::Div: return Parser::make_DIV(lexer.line);
   case Token::Plus: return Parser::make_PLUS(lexer.line);

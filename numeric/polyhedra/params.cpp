@@ -13,8 +13,11 @@ namespace numeric::polyhedra {
 
 namespace {
 
-// Rows of the conversion's work matrices before any conversion needs more.
+// Rows of the conversion's work matrices before any conversion needs more, and
+// the most coefficients they take then: with many columns they start with fewer
+// rows, so that a large column limit costs nothing before it is used.
 constexpr int kFirstRows = 256;
+constexpr int kFirstCoefficients = 1 << 16;
 
 // Released when the process ends.
 struct WorkOwner {
@@ -29,7 +32,7 @@ struct WorkOwner {
 WorkAreas::WorkAreas(int maxrows, int maxcolumns) : pivots(maxcolumns), assign(maxcolumns), wide(maxcolumns) {
   // The conversion's matrices start small and grow, up to the row limit, as the
   // conversions need; they keep their size for the next ones.
-  const int rows = std::min(maxrows, kFirstRows);
+  const int rows = std::min({maxrows, kFirstRows, std::max(1, kFirstCoefficients / maxcolumns)});
   rays = new matrix_t(rows, maxcolumns, false);
   sat = new satmat_t(rows, 0);
   one_row = new matrix_t();
@@ -53,9 +56,10 @@ int poly_memory_exponent(int requested, std::int64_t budget) {
 }
 
 void poly_initialize(bool strict, int maxrows, int maxcolumns) {
-  int dec = strict ? 3 : 2;
+  int dec = poly_special_columns(strict);
   if (maxrows < 1) throw InvalidArgument("Poly.initialize: the number of rows must be positive");
   if (maxcolumns < dec) throw InvalidArgument("Poly.initialize: too few columns");
+  if (maxcolumns > kPolyMaxColumns) throw InvalidArgument("Poly.initialize: too many columns");
   limbs_install();
   WorkAreas* areas = nullptr;
   try {

@@ -20,9 +20,27 @@ inline int veltra_dec = 0;              // leading special columns: 3 in strict 
 inline std::int64_t veltra_budget = 0;  // maxrows x maxcolumns, in 64 bits
 inline int veltra_exponent = 0;         // memory ratio exponent, capped (see poly_initialize)
 
+// The number of special columns of every row.
+constexpr int poly_special_columns(bool strict) { return strict ? 3 : 2; }
+
+// The most columns a row can usefully have. A conversion in c columns starts
+// from c rows of c coefficients, so beyond this no polyhedron could be built:
+// its table would exceed the 2^47 bytes (128 TiB) a process can address, while
+// the work areas allocated at start grow with the limit.
+constexpr int poly_max_columns() {
+  constexpr unsigned long long coefficients = (1ULL << 47) / sizeof(Coeff);
+  unsigned long long low = 1, high = 1ULL << 32;  // low * low <= coefficients < high * high
+  while (high - low > 1) {
+    const unsigned long long middle = low + (high - low) / 2;
+    (middle * middle <= coefficients ? low : high) = middle;
+  }
+  return static_cast<int>(low);
+}
+inline constexpr int kPolyMaxColumns = poly_max_columns();
+
 // Sets the core parameters and allocates every work area. Refuses (invalid-argument
-// failure) a number of rows or columns below 1 or too few columns for the special
-// ones. Calling it again replaces the parameters and the work areas.
+// failure) a number of rows below 1, too few columns for the special ones or more
+// than kPolyMaxColumns. Calling it again replaces the parameters and the work areas.
 void poly_initialize(bool strict, int maxrows, int maxcolumns);
 
 // poly_initialize, then the memory ratio exponent (what Poly::initialize does).

@@ -22,8 +22,23 @@ TEST(DriverReport, StopsAndFailures) {
     const char* err;
   };
   const Case cases[] = {
+      // At a limit of the polyhedra, the option to raise follows the message.
       {[] { throw LibraryExit(1, "? chernikova: out of table space\n"); }, 1, "  - init dans good ? ",
-       "? chernikova: out of table space\n"},
+       "? chernikova: out of table space\n"
+       "tarvo: raise -pmaxrows (now 5000): the polyhedra need more rows of constraints or frames\n"},
+      {[] { throw LibraryExit(254, "too much constraints in cherni_add_and_minimize\n"); }, 254,
+       "  - init dans good ? ",
+       "too much constraints in cherni_add_and_minimize\n"
+       "tarvo: raise -pmaxrows (now 5000): the polyhedra need more rows of constraints or frames\n"},
+      {[] {
+         throw LibraryExit(255,
+                           "poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
+                           "veltra_maxcolumns-veltra_dec\n");
+       },
+       255, "  - init dans good ? ",
+       "poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
+       "veltra_maxcolumns-veltra_dec\n"
+       "tarvo: raise -pmaxcols (now 20): a polyhedron takes 2 columns plus one per numeric variable\n"},
       {[] { throw LibraryExit(255, "poly: Incompatible dimensions in widening function\n", "empty polyhedron\n"); },
        255, "  - init dans good ? empty polyhedron\n", "poly: Incompatible dimensions in widening function\n"},
       {[] { throw Failure("cherni: cherni_minimize ray_to_con: matrix of rays was not valid"); }, 2,

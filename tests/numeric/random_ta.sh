@@ -3,12 +3,12 @@
 # integer "/", and the ta programs of the fixture folders: tarvo must never
 # prove a program in which the brute-force reference reaches a violation under
 # either reading of "/" (exact or truncated); a random program whose run ends
-# with a non-zero exit code is an error too. Then COUNT / 2 random programs with
-# reals, clocks and a continuous section, under "-strict", which the reference
-# cannot judge: tarvo must end with a verdict, or stop with its message when
-# the polyhedra outgrow their tables, never by a signal or an uncaught
-# exception. Prints how many programs tarvo proves, refuses, leaves undecided
-# and stops on.
+# with a non-zero exit code is an error too, unless it refuses an equation
+# (exit code 1). Then COUNT / 2 random programs with reals, clocks and a
+# continuous section, under "-strict", which the reference cannot judge: tarvo
+# must end with a verdict, or stop with its message when the polyhedra outgrow
+# their tables, never by a signal or an uncaught exception. Prints how many
+# programs tarvo proves, refuses, leaves undecided and stops on.
 #
 #   random_ta.sh TARVO REFERENCE WORKDIR COUNT [FIXTURES]
 #
@@ -30,6 +30,10 @@ check() {
   n=$((n + 1))
   (cd "$dir" && timeout 120 "$tarvo" "$@" > .tarvo.out 2> .tarvo.err)
   code=$?
+  if [ "$code" = 1 ] && grep -q '^ *Equation of' "$dir/.tarvo.out"; then
+    refused=$((refused + 1))
+    return
+  fi
   if [ "$code" != 0 ]; then
     [ "$kind" = fixture ] && return
     if [ "$kind" = real ] && [ "$code" -lt 124 ] && [ -s "$dir/.tarvo.err" ] &&
@@ -55,8 +59,6 @@ check() {
       unsound=$((unsound + 1))
       echo "UNSOUND $dir: tarvo proves it, the reference finds:" $verdict
     fi
-  elif grep -q '^ *Equation of' "$dir/.tarvo.out"; then
-    refused=$((refused + 1))
   else
     undecided=$((undecided + 1))
   fi

@@ -159,7 +159,7 @@ class Instant {
 // Whether the program has a reachable violation within the bounds.
 bool violated(const numeric::ta::Program& p, bool truncate) {
   std::map<std::string, ExprPtr> definitions;
-  for (const auto& [x, e] : p.definitions) definitions.emplace(x, e);
+  for (const auto& d : p.definitions) definitions.emplace(d.name, d.expr);
   std::vector<std::string> bools, ints, bool_inputs, int_inputs;
   auto sort = [](const std::vector<numeric::ta::Declaration>& ds, std::vector<std::string>& b,
                  std::vector<std::string>& i) {
@@ -243,11 +243,11 @@ bool violated(const numeric::ta::Program& p, bool truncate) {
         if (!at.eval(p.assertion).b) continue;
         if (!at.eval(p.invariant).b) return true;
         State next = s;
-        for (const auto& [x, e] : p.transitions) {
+        for (const auto& t : p.transitions) {
           std::size_t k = 0;
-          while (k < names.size() && names[k] != x) ++k;
+          while (k < names.size() && names[k] != t.name) ++k;
           if (k == names.size()) throw Skip();
-          next[k] = at.eval(e);
+          next[k] = at.eval(t.expr);
         }
         for (std::size_t k = bools.size(); k < next.size(); ++k)
           if (next[k].q.num > 1000 || next[k].q.num < -1000) throw OutOfRange();

@@ -80,7 +80,7 @@ inline Bdd::t cond(const std::string& condition) {
 inline Idd::t value(const std::string& expression) {
   ta::Lexer lexer(std::string(kDecls) + " transition x' = " + expression + "; initial true; invariant true;");
   ta::Program p = ta::parse_program(lexer);
-  return Substitution::vdd_of_expr(p.transitions.at(0).second);
+  return Substitution::vdd_of_expr(p.transitions.at(0).expr);
 }
 
 // What a printer writes, laid out with a wide margin.

@@ -133,6 +133,10 @@ TEST(Settings, IntegerOptions) {
       {"-gbdd 20", &Settings::gbdd, 20},
       {"-pmaxcols 0x20", &Settings::pmaxcols, 32},
       {"-pmaxrows 0o17", &Settings::pmaxrows, 15},
+      {"-pmaxcols 2", &Settings::pmaxcols, 2},
+      {"-pmaxcols 2965820", &Settings::pmaxcols, 2965820},
+      {"-pmaxrows 1", &Settings::pmaxrows, 1},
+      {"-pmaxrows 2147483647", &Settings::pmaxrows, 2147483647},
       {"-bmaxmem 0B101", &Settings::bmaxmem, 5},
       {"-verbose 0XfF", &Settings::verbose, 255},
       {"-verbose +7", &Settings::verbose, 7},
@@ -174,6 +178,15 @@ TEST(Settings, ParserErrors) {
       {"-gbdd 0b2", "tarvo: wrong argument `0b2'; option `-gbdd' expects an integer.\n"},
       {"-gbdd 2147483648", "tarvo: wrong argument `2147483648'; option `-gbdd' expects an integer.\n"},
       {"-gbdd -", "tarvo: wrong argument `-'; option `-gbdd' expects an integer.\n"},
+      // The polyhedra's limits, checked once the whole line is read.
+      {"-pmaxcols 1", "tarvo: wrong argument `1'; option `-pmaxcols' expects an integer from 2 to 2965820.\n"},
+      {"-pmaxcols 2 -strict",
+       "tarvo: wrong argument `2'; option `-pmaxcols' expects an integer from 3 to 2965820 with -strict.\n"},
+      {"-pmaxcols 0x7fffffff",
+       "tarvo: wrong argument `2147483647'; option `-pmaxcols' expects an integer from 2 to 2965820.\n"},
+      {"-pmaxrows 0", "tarvo: wrong argument `0'; option `-pmaxrows' expects a positive integer.\n"},
+      {"-pmaxrows -3 -pmaxcols 1",
+       "tarvo: wrong argument `1'; option `-pmaxcols' expects an integer from 2 to 2965820.\n"},
   };
   for (const Case& c : cases) {
     Settings s;

@@ -122,7 +122,7 @@ std::string decls(const std::vector<Declaration>& ds) {
 
 std::string equations(const std::vector<Equation>& es) {
   std::string s;
-  for (const Equation& e : es) s += (s.empty() ? "" : " ") + e.first + "=" + tree(e.second);
+  for (const Equation& e : es) s += (s.empty() ? "" : " ") + e.name + "=" + tree(e.expr);
   return s;
 }
 
@@ -146,6 +146,11 @@ TEST(TaParser, WholeProgram) {
   EXPECT_EQ(tree(p.initial), "Init");
   EXPECT_EQ(tree(p.assertion), "true");
   EXPECT_EQ(tree(p.invariant), "ok");
+  // Each equation keeps the line of its name.
+  EXPECT_EQ(p.definitions[0].line, 9);
+  ASSERT_EQ(p.transitions.size(), 3u);
+  EXPECT_EQ(p.transitions[0].line, 11);
+  EXPECT_EQ(p.transitions[2].line, 13);
 }
 
 TEST(TaParser, MinimalFileHasDefaults) {
@@ -227,7 +232,7 @@ TEST(TaParser, NestingLimit) {
   std::string sum = "transition x' = x";
   for (int i = 0; i < 3 * limit; ++i) sum += i % 2 ? " + x" : " - (x + 1)";
   Lexer flat(sum + "; initial true; invariant a;");
-  EXPECT_EQ(parse_program(flat).transitions[0].second->depth, 3);
+  EXPECT_EQ(parse_program(flat).transitions[0].expr->depth, 3);
 }
 
 }  // namespace

@@ -40,10 +40,10 @@ TEST(Transitions, IdentityTests) {
 }
 
 TEST(Transitions, LookupCofactorAndRestriction) {
-  ta::Program p = load(std::string(kDecls) + " transition b' = c and i; x' = if c then x + 1 else y; x' = y;");
+  ta::Program p = load(std::string(kDecls) + " transition b' = c and i; x' = if c then x + 1 else y;");
   substitute(p);
   const auto& assigns = Semantique::cells.transition.assigns;
-  ASSERT_EQ(assigns.size(), 3u);
+  ASSERT_EQ(assigns.size(), 2u);
   const int x = NCorresp::dim_of_name("x");
   EXPECT_TRUE(Dd::is_equal(Transition::affectation_of_id({true, 300}, assigns).diagram,
                            Bdd::dand(Bdd::ithvar(302), Bdd::ithvar(304))));

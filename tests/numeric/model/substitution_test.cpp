@@ -39,7 +39,8 @@ TEST(Substitution, ErrorsOfExpressions) {
       {"true", "guarded linear expression expected"},
       {"x * y", "numeric constant expression expected"},
       {"#(b, c)", "guarded linear expression expected"},
-      {"x / (1 - 1)", "Invalid_argument vector_vorn: Vector.scale_expr"},
+      {"x / (1 - 1)", "division by zero at line 1"},
+      {"2 * (x / 0)", "division by zero at line 1"},
   };
   for (const auto& [expression, error] : numeric) {
     SCOPED_TRACE(expression);

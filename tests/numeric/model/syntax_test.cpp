@@ -105,11 +105,11 @@ std::string sorted(const std::string& definitions) {
   }
   std::string s;
   for (const Equation& d : p.definitions) {
-    const Expr& e = *d.second;
+    const Expr& e = *d.expr;
     std::string value = e.kind == Kind::Var         ? e.name
                         : e.kind == Kind::BoolConst ? (e.value ? "true" : "false")
                                                     : "expr";
-    s += (s.empty() ? "" : " ") + d.first + "=" + value;
+    s += (s.empty() ? "" : " ") + d.name + "=" + value;
   }
   return s;
 }
@@ -150,8 +150,8 @@ TEST(Declarations, LongChain) {
   numeric::syntax::verifie_declarations(p, t);
   numeric::syntax::tri_declarations(p, t);
   ASSERT_EQ(p.definitions.size(), static_cast<size_t>(n));
-  EXPECT_EQ(p.definitions.front().first, "l" + std::to_string(n - 1));
-  EXPECT_EQ(p.definitions.back().first, "l0");
+  EXPECT_EQ(p.definitions.front().name, "l" + std::to_string(n - 1));
+  EXPECT_EQ(p.definitions.back().name, "l0");
 }
 
 }  // namespace

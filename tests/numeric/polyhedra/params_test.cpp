@@ -54,8 +54,9 @@ TEST(PolyParams, LimitsOutsideTheirRangeAreRefused) {
     bool strict;
     int rows, columns;
   };
-  for (Case c : {Case{false, 0, 20}, Case{false, -5, 20}, Case{false, 5000, 0}, Case{false, 5000, -1},
-                 Case{false, 5000, 1}, Case{true, 5000, 2}}) {
+  for (Case c :
+       {Case{false, 0, 20}, Case{false, -5, 20}, Case{false, 5000, 0}, Case{false, 5000, -1}, Case{false, 5000, 1},
+        Case{true, 5000, 2}, Case{false, 5000, kPolyMaxColumns + 1}, Case{false, 5000, 2147483647}}) {
     EXPECT_THROW(Polycommon::initialize(c.strict, c.rows, c.columns, 6), numeric::InvalidArgument)
         << c.rows << " " << c.columns;
   }
@@ -64,6 +65,22 @@ TEST(PolyParams, LimitsOutsideTheirRangeAreRefused) {
   EXPECT_THROW(Polycommon::initialize(true, 0, 10, 6), numeric::InvalidArgument);
   EXPECT_EQ(veltra_maxrows, 100);
   EXPECT_EQ(veltra_dec, 2);
+  init(false);
+}
+
+// The most columns: a square table of that many coefficients fits in 2^47
+// bytes, one more does not.
+TEST(PolyParams, MostColumnsFitASquareTable) {
+  const auto bytes = [](unsigned long long c) { return c * c * sizeof(Coeff); };
+  EXPECT_LE(bytes(kPolyMaxColumns), 1ULL << 47);
+  EXPECT_GT(bytes(kPolyMaxColumns + 1ULL), 1ULL << 47);
+  // With that many columns the conversion's table starts with one row and grows
+  // as conversions need; with the default columns it starts with 256.
+  Polycommon::initialize(false, 5000, kPolyMaxColumns, 6);
+  EXPECT_EQ(veltra_maxcolumns, kPolyMaxColumns);
+  EXPECT_EQ(work().rays->maxrows, 1);
+  Polycommon::initialize(false, 5000, 20, 6);
+  EXPECT_EQ(work().rays->maxrows, 256);
   init(false);
 }
 

@@ -8,7 +8,10 @@
 # cannot judge: tarvo must end with a verdict, or stop with its message when
 # the polyhedra outgrow their tables, never by a signal or an uncaught
 # exception. Prints how many programs tarvo proves, refuses, leaves undecided
-# and stops on.
+# and stops on. A random program whose initial states tarvo finds outside
+# good is an error when each of its integer state variables starts at one
+# value, it reads no integer input, and the reference finds every initial state
+# good: there tarvo's check of the initial states is exact.
 #
 #   random_ta.sh TARVO REFERENCE WORKDIR COUNT [FIXTURES]
 #
@@ -57,6 +60,10 @@ check() {
     fi
   elif grep -q '^ *Equation of' "$dir/.tarvo.out"; then
     refused=$((refused + 1))
+  elif [ "$kind" = random ] && grep -q "L'etat initial ne verifie pas good !" "$dir/.tarvo.out" &&
+    [ "$(timeout 20 "$ref" -initial "$dir/$ta")" = "initial NONE" ]; then
+    errors=$((errors + 1))
+    echo "ERROR $dir: tarvo finds an initial state outside good, the reference finds none"
   else
     undecided=$((undecided + 1))
   fi

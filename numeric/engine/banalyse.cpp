@@ -57,9 +57,12 @@ Bdd::t precondition(const Bdd::t& f, const Pairs& l) {
 }
 
 Bdd::t bpost(const Bdd::t& f) {
+  // Functions constrained by the empty set say nothing: their vector would
+  // read as one state, while nothing is reached from no state.
+  if (Bdd::is_false(f)) return Bdd::dfalse();
   const Pairs& l = Semantique::cells.bdd_transitions;
   // Without Boolean state variables the only state is the empty vector.
-  if (l.empty()) return Bdd::is_false(f) ? Bdd::dfalse() : Bdd::dtrue();
+  if (l.empty()) return Bdd::dtrue();
   return postcondition(constrained(l, 0, f));
 }
 

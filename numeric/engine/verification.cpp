@@ -93,6 +93,14 @@ void print_divisions() {
   throw Exit{};
 }
 
+// When no step satisfies the assertion, the initial states, all good, are
+// the only reachable ones.
+void sans_pas() {
+  if (!Bdd::is_false(Auto::step_condition(cells().assertion))) return;
+  fmt::printf("@]@.");
+  succes(Automaton{}, 0);
+}
+
 }  // namespace
 
 void liste_transitions_bool() {
@@ -115,13 +123,7 @@ void debut_verification() {
   }
   fmt::printf("oui@ ");
 
-  // No step leaves a state where the assertion and good hold together: the
-  // initial states, all good, are the only reachable ones.
-  if (Bdd::is_false(s.assertion)) {
-    fmt::printf("@]@.");
-    succes(Automaton{}, 0);
-  }
-
+  sans_pas();
   restreint_transition();
   Semantique::print(fmt::std_formatter());
 
@@ -140,6 +142,7 @@ void debut_verification() {
       fmt::printf("Succes par analyse booleenne + contraintes statiques (korlin -poly)@ ");
       throw Exit{};
     }
+    sans_pas();
     restreint_transition();
   }
 

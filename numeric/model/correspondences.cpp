@@ -204,6 +204,26 @@ pl::Vector negated(const pl::Vector& v) {
   return r;
 }
 
+// Over integer points, sum(a_i x_i) + c >= 0 holds exactly where
+// sum(a_i/g x_i) + floor(c/g) >= 0 does, g the gcd of the a_i: the form
+// registered for an integer constraint, so that two rows with the same integer
+// points are one constraint and no rational point lies between a constraint
+// and its complement.
+pl::Vector tightened(const pl::Vector& v) {
+  pl::Scratch g;
+  for (int j = dec(); j < v.length(); ++j) mpz_gcd(g, g, v.coeff(j));
+  if (mpz_cmp_ui(g.get(), 1) <= 0) return v;
+  pl::Vector r = v.copy();
+  pl::Scratch c;
+  mpz_fdiv_q(c, v.coeff(1), g);
+  r.set_coeff(1, c);
+  for (int j = dec(); j < v.length(); ++j) {
+    mpz_divexact(c, v.coeff(j), g);
+    r.set_coeff(j, c);
+  }
+  return r;
+}
+
 Bdd::t literal(int id, bool sign) { return sign ? Bdd::ithvar(id) : Bdd::nithvar(id); }
 
 }  // namespace
@@ -264,6 +284,7 @@ Bdd::t bdd_if_ineq(const pl::Vector& given) {
     v.set_coeff(2, zero);
     v.normalize();
   }
+  if (integer) v = tightened(v);
   try {
     auto [id, positive] = id_of_ineq(v);
     return literal(id, positive);
@@ -272,8 +293,7 @@ Bdd::t bdd_if_ineq(const pl::Vector& given) {
   if (table.nb_cont >= seuil) throw Failure("!CCorresp.nb_cont >= !seuil");
   pl::Vector nv = negated(v);
   if (integer) {
-    nv = add_to_constant(nv, -1);
-    nv.normalize();
+    nv = tightened(add_to_constant(nv, -1));
   } else if (settings.strict) {
     pl::Scratch e;
     mpz_set_si(e, strict_coefficient(v) ? 0 : -1);

@@ -8,7 +8,11 @@
 # continuous section, under "-strict", which the reference cannot judge: tarvo
 # must end with a verdict, or stop with its message when the polyhedra outgrow
 # their tables, never by a signal or an uncaught exception. Prints how many
-# programs tarvo proves, refuses, leaves undecided and stops on.
+# programs tarvo proves, refuses, leaves undecided and stops on. A random
+# program whose initial states tarvo finds outside good is an error when each
+# of its integer state variables starts at one value, it reads no integer
+# input, and the reference finds every initial state good: there tarvo's check
+# of the initial states is exact.
 #
 #   random_ta.sh TARVO REFERENCE WORKDIR COUNT [FIXTURES]
 #
@@ -59,6 +63,10 @@ check() {
       unsound=$((unsound + 1))
       echo "UNSOUND $dir: tarvo proves it, the reference finds:" $verdict
     fi
+  elif [ "$kind" = random ] && grep -q "L'etat initial ne verifie pas good !" "$dir/.tarvo.out" &&
+    [ "$(timeout 20 "$ref" -initial "$dir/$ta")" = "initial NONE" ]; then
+    errors=$((errors + 1))
+    echo "ERROR $dir: tarvo finds an initial state outside good, the reference finds none"
   else
     undecided=$((undecided + 1))
   fi

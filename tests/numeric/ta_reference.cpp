@@ -15,6 +15,13 @@
 //                            invariant, "rational NONE" when none was found;
 //                            likewise "truncated ...". SKIP for programs with
 //                            reals, clocks or a continuous section.
+//   ta_reference -initial FILE.ta
+//                            "initial FALSE" when an initial state and an
+//                            input satisfy the assertion but not the
+//                            invariant (exact "/"), "initial NONE" when none
+//                            does; SKIP also where tarvo's check of the
+//                            initial states may meet rational points (see
+//                            `violated`).
 //
 // Comparisons are exact (">" is strict): over integers this is what tarvo
 // reads with or without "-strict". A state variable without a transition keeps
@@ -156,8 +163,62 @@ class Instant {
   std::map<std::string, Value> values_;
 };
 
-// Whether the program has a reachable violation within the bounds.
-bool violated(const numeric::ta::Program& p, bool truncate) {
+bool constant(const ExprPtr& e) {
+  if (e->kind == Kind::IntConst) return true;
+  if (e->kind != Kind::Binary) return false;
+  const BinaryOp o = e->binary_op;
+  return (o == BinaryOp::Plus || o == BinaryOp::Minus || o == BinaryOp::Times) && constant(e->operands[0]) &&
+         constant(e->operands[1]);
+}
+
+struct Bounds {
+  std::map<std::string, long long> low, high;
+  std::set<std::string> fixed;
+};
+
+// The bounds that the conjuncts "x = c", "x >= c" and "x <= c" (c constant)
+// of a condition put on names.
+void bounds_of(const ExprPtr& e, Bounds& out) {
+  const std::map<std::string, ExprPtr> none;
+  auto value = [&](const ExprPtr& c) { return Instant(none, false, {}).eval(c).q.num; };
+  auto low = [&](const std::string& x, long long v) {
+    auto [it, fresh] = out.low.emplace(x, v);
+    if (!fresh && v > it->second) it->second = v;
+  };
+  auto high = [&](const std::string& x, long long v) {
+    auto [it, fresh] = out.high.emplace(x, v);
+    if (!fresh && v < it->second) it->second = v;
+  };
+  if (e->kind == Kind::Binary && e->binary_op == BinaryOp::And) {
+    bounds_of(e->operands[0], out);
+    bounds_of(e->operands[1], out);
+  } else if (e->kind == Kind::Binary && e->binary_op == BinaryOp::Equal) {
+    for (std::size_t k : {0, 1}) {
+      const ExprPtr &x = e->operands[k], &c = e->operands[1 - k];
+      if (x->kind != Kind::Var || !constant(c)) continue;
+      out.fixed.insert(x->name);
+      low(x->name, value(c));
+      high(x->name, value(c));
+    }
+  } else if (e->kind == Kind::Unary && e->unary_op == UnaryOp::NonNeg) {
+    // a - b >= 0
+    const ExprPtr& d = e->operands[0];
+    if (d->kind != Kind::Binary || d->binary_op != BinaryOp::Minus) return;
+    const ExprPtr &a = d->operands[0], &b = d->operands[1];
+    if (a->kind == Kind::Var && constant(b)) low(a->name, value(b));
+    if (b->kind == Kind::Var && constant(a)) high(b->name, value(a));
+  }
+}
+
+// Whether the program has a reachable violation within the bounds; with
+// `initial_only`, whether an initial state violates the invariant under an
+// input that satisfies the assertion. The latter is answered only where
+// tarvo's check of the initial states is exact over the integers and the
+// initial states lie within the bounds: no integer input, and each integer
+// state variable fixed to one value, or a single integer state variable
+// bounded on both sides (every comparison then reads that variable alone,
+// and its integer form leaves no rational point between integers).
+bool violated(const numeric::ta::Program& p, bool truncate, bool initial_only = false) {
   std::map<std::string, ExprPtr> definitions;
   for (const auto& d : p.definitions) definitions.emplace(d.name, d.expr);
   std::vector<std::string> bools, ints, bool_inputs, int_inputs;
@@ -178,6 +239,15 @@ bool violated(const numeric::ta::Program& p, bool truncate) {
   for (const auto& d : p.declarations.locals)
     if (d.type != "bool" && d.type != "int") throw Skip();
   if (p.continuous) throw Skip();
+  if (initial_only) {
+    Bounds b;
+    bounds_of(p.initial, b);
+    if (!int_inputs.empty()) throw Skip();
+    for (const std::string& x : ints) {
+      if (!b.low.count(x) || !b.high.count(x) || b.low[x] < -3 || b.high[x] > 3) throw Skip();
+      if (!b.fixed.count(x) && ints.size() > 1) throw Skip();
+    }
+  }
 
   using State = std::vector<Value>;  // bools, then ints
   // Every valuation of the Boolean names and of the integer names over lo..hi;
@@ -242,6 +312,7 @@ bool violated(const numeric::ta::Program& p, bool truncate) {
         Instant at(definitions, truncate, bind(s, in));
         if (!at.eval(p.assertion).b) continue;
         if (!at.eval(p.invariant).b) return true;
+        if (initial_only) continue;
         State next = s;
         for (const auto& t : p.transitions) {
           std::size_t k = 0;
@@ -312,7 +383,16 @@ class Generator {
     }
     if (nt) s += continuous(nt);
     s += "initial ";
-    for (int k = 0; k < ni; ++k) s += (k ? " and x" : "x") + std::to_string(k) + " = " + std::to_string(pick(5) - 2);
+    for (int k = 0; k < ni; ++k) {
+      // A single integer variable starting at an odd value starts in a range
+      // of two instead, where rational points between its integers could make
+      // the check of the initial states fail.
+      const int c = pick(5) - 2;
+      const std::string x = "x" + std::to_string(k);
+      s += (k ? " and " : "") + (ni == 1 && c % 2
+                                     ? x + " >= " + std::to_string(c) + " and " + x + " <= " + std::to_string(c + 1)
+                                     : x + " = " + std::to_string(c));
+    }
     for (int k = 0; k < nb; ++k) s += std::string(pick(2) ? " and b" : " and not b") + std::to_string(k);
     for (int k = 0; k < nr; ++k) {
       const std::string r = "r" + std::to_string(k);
@@ -478,16 +558,21 @@ int main(int argc, char** argv) {
     std::fputs(Generator(std::strtoul(argv[2], nullptr, 10), reals).program().c_str(), stdout);
     return 0;
   }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ta_reference FILE.ta | -gen SEED | -gen-real SEED\n");
+  const bool initial_only = argc == 3 && std::string(argv[1]) == "-initial";
+  if (argc != 2 && !initial_only) {
+    std::fprintf(stderr, "usage: ta_reference [-initial] FILE.ta | -gen SEED | -gen-real SEED\n");
     return 2;
   }
-  std::ifstream in(argv[1]);
+  std::ifstream in(argv[argc - 1]);
   std::stringstream text;
   text << in.rdbuf();
   try {
     numeric::ta::Lexer lexer(text.str());
     const numeric::ta::Program program = numeric::ta::parse_program(lexer);
+    if (initial_only) {
+      std::printf("initial %s\n", violated(program, false, true) ? "FALSE" : "NONE");
+      return 0;
+    }
     const bool rational = violated(program, false), truncated = violated(program, true);
     std::printf("rational %s\ntruncated %s\n", rational ? "FALSE" : "NONE", truncated ? "FALSE" : "NONE");
   } catch (const Skip&) {

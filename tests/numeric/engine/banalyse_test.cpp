@@ -28,6 +28,9 @@ TEST(BooleanAnalysis, ImagesAndPreImages) {
       {"state a, b : bool; transition a' = false; b' = true;", "true", "not a and b", "a", "false"},
       {"state x : int; transition x' = x + 1;", "true", "true", "x >= 0", "x >= 0"},
       {"state x : int; transition x' = x + 1;", "false", "false", "false", "false"},
+      // Nothing is reached from no state, whatever the functions are.
+      {"state a, b : bool; transition a' = false; b' = true;", "false", "false", "b", "true"},
+      {"state a, b : bool; transition a' = b; b' = a;", "false", "false", "false", "false"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + std::string(" from ") + c.from + " to " + c.to);

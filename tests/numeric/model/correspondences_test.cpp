@@ -66,9 +66,23 @@ struct Registration {
 
 TEST(Correspondences, IntegerComparisonsAreExactInBothModes) {
   const std::vector<Registration> cases = {
-      {"x > 0", {"x>=1"}, false},   {"x >= 1", {"x>=1"}, false},         {"x <= 0", {"x>=1"}, true},
-      {"x < 1", {"x>=1"}, true},    {"2 * x - 2 >= 0", {"x>=1"}, false}, {"0 - x > 0 - 3", {"x>=3"}, true},
-      {"x > y", {"x>=y+1"}, false}, {"2 * x > 1", {"x>=1"}, false},      {"x + u >= 4", {"x+u>=4"}, false},
+      {"x > 0", {"x>=1"}, false},
+      {"x >= 1", {"x>=1"}, false},
+      {"x <= 0", {"x>=1"}, true},
+      {"x < 1", {"x>=1"}, true},
+      {"2 * x - 2 >= 0", {"x>=1"}, false},
+      {"0 - x > 0 - 3", {"x>=3"}, true},
+      {"x > y", {"x>=y+1"}, false},
+      {"2 * x > 1", {"x>=1"}, false},
+      {"x + u >= 4", {"x+u>=4"}, false},
+      // The variable coefficients lose their gcd and the constant is rounded
+      // down: the same integer points, none between a row and its complement.
+      {"2 * x >= 1", {"x>=1"}, false},
+      {"2 * x <= 1", {"x>=1"}, true},
+      {"0 - 2 * x >= 0 - 1", {"x>=1"}, true},
+      {"2 * x + 2 * u >= 3", {"x+u>=2"}, false},
+      {"3 * x + 6 * y <= 4", {"x+2y>=2"}, true},
+      {"4 * x - 2 * y >= 0 - 3", {"2x+1>=y"}, false},
   };
   for (bool strict : {false, true}) {
     for (const Registration& c : cases) {
@@ -80,6 +94,27 @@ TEST(Correspondences, IntegerComparisonsAreExactInBothModes) {
       EXPECT_TRUE(Dd::is_equal(f, c.negative ? Bdd::nithvar(id) : Bdd::ithvar(id)));
     }
   }
+}
+
+TEST(Correspondences, IntegerRowsWithTheSameIntegerPointsAreOneConstraint) {
+  for (bool strict : {false, true}) {
+    SCOPED_TRACE(strict ? "strict" : "");
+    load(kDecls, strict);
+    EXPECT_TRUE(Dd::is_equal(cond("2 * x <> 1"), Bdd::dtrue()));
+    EXPECT_TRUE(Dd::is_equal(cond("x + x >= 1"), cond("x > 0")));
+    EXPECT_TRUE(Dd::is_equal(cond("3 * y < 2"), cond("y <= 0")));
+    EXPECT_EQ(positives(), (std::vector<std::string>{"x>=1", "y>=1"}));
+  }
+}
+
+// A row that reads a real, a clock or a real input keeps its rational points.
+TEST(Correspondences, MixedRowsAreNotTightened) {
+  load(kDecls, true);
+  const Bdd::t f = cond("2 * x + 2 * r >= 1");
+  EXPECT_EQ(positives(), (std::vector<std::string>{"2x+2r>=1"}));
+  EXPECT_EQ(polyhedra::to_constraint(CCorresp::vector_of_id(0, false)), "2x+2r<1");
+  EXPECT_FALSE(Dd::is_equal(f, cond("x + r >= 1")));
+  EXPECT_EQ(positives(), (std::vector<std::string>{"2x+2r>=1", "x+r>=1"}));
 }
 
 TEST(Correspondences, ConstantComparisonsRegisterNothing) {

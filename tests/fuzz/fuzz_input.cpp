@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-FuzzFile::FuzzFile(const uint8_t* data, size_t size) {
+std::string fuzz_file_name() {
   const char* dir = std::getenv("TMPDIR");
-  name_ = std::string(dir && *dir ? dir : "/tmp") + "/ectools-fuzz-" + std::to_string(getpid()) + ".ec";
+  return std::string(dir && *dir ? dir : "/tmp") + "/ectools-fuzz-" + std::to_string(getpid()) + ".ec";
+}
+
+FuzzFile::FuzzFile(const uint8_t* data, size_t size) : name_(fuzz_file_name()) {
   std::FILE* f = std::fopen(name_.c_str(), "wb");
   if (!f) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();

@@ -8,6 +8,9 @@
 
 #include "eclib/error.h"
 
+// The name of this process's input file.
+std::string fuzz_file_name();
+
 // The bytes written to a file of this process for the readers to open,
 // removed when the object goes (a forked child that ends with _exit leaves it
 // to its parent).

@@ -19,6 +19,12 @@ const int EC_PARSER_INIT_DEPTH = 200;
 // Deepest expression the parser builds; a deeper one ends with a fatal error
 // naming the line.
 const int EC_MAX_EXP_DEPTH = 10000;
+// The parser stack of the tools: room for EC_MAX_EXP_DEPTH levels of the
+// construct that keeps the most entries while its operand is read (an
+// if-then-else waiting for a parenthesised else branch keeps six), so that
+// the nesting limit, not the stack, bounds an expression. Parentheses are
+// no level: they only fill the stack.
+const int EC_PARSER_MAX_DEPTH = 6 * EC_MAX_EXP_DEPTH + 100;
 // The nesting accepted with the process's stack: EC_MAX_EXP_DEPTH, or less
 // when the stack limit is too small for the passes over that deep an
 // expression.

@@ -2,6 +2,21 @@
 
 #include <cstdio>
 
+namespace {
+const char* program_name = " ";
+}  // namespace
+
+void set_error_program_name(const char* name) { program_name = name; }
+const char* error_program_name() { return program_name; }
+
+int report_out_of_memory() noexcept {
+  std::fflush(stdout);
+  std::fputs(program_name, stderr);
+  std::fputs(" Error :\nout of memory\n", stderr);
+  std::fflush(stderr);
+  return 1;
+}
+
 int EcError::report() const noexcept {
   std::FILE* out = stream_ == EcStream::Out ? stdout : stderr;
   // What the run printed on standard output comes first, also through a pipe.

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <exception>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -47,13 +48,25 @@ std::string format_text_v(const char* format, va_list args) __attribute__((forma
 // Throws a user error (exit code 1, standard error) with the formatted text.
 [[noreturn]] void throw_user_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The name that heads fatal error reports (" " until set); the pointer is
+// kept, not the text.
+void set_error_program_name(const char* name);
+const char* error_program_name();
+
+// Prints "<program name> Error :\nout of memory\n" on standard error without
+// taking memory, and returns exit code 1.
+int report_out_of_memory() noexcept;
+
 // What every main wraps its work in: the body's result, or the exit code of
-// the error that escaped it after its text is printed.
+// the error that escaped it after its text is printed. Running out of memory
+// is such an error too.
 template <class Body>
 int run_program(Body&& body) {
   try {
     return body();
   } catch (const EcError& e) {
     return e.report();
+  } catch (const std::bad_alloc&) {
+    return report_out_of_memory();
   }
 }

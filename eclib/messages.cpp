@@ -12,7 +12,6 @@ namespace {
 struct MessageSettings {
   int verbose = 0;
   bool pipe = false;
-  const char* program_name = " ";
   int spinner_index = 0;
   int spinner_calls = 1;
 };
@@ -24,8 +23,8 @@ const char spinner_chars[4] = {'|', '/', '-', '\\'};
 
 void set_verbose_mode() { settings.verbose = 1; }
 void set_pipe_mode() { settings.pipe = true; }
-void set_program_name(const char* name) { settings.program_name = name; }
-const char* program_name() { return settings.program_name; }
+void set_program_name(const char* name) { set_error_program_name(name); }
+const char* program_name() { return error_program_name(); }
 int verbose_level() { return settings.verbose; }
 
 int verbose_printf(const char* format, ...) {
@@ -66,12 +65,12 @@ void internal_error_v(const char* format, va_list args) {
 
 void fatal_error_v(const char* format, va_list args) {
   throw EcError(EcErrorKind::User,
-                std::string(settings.program_name) + " Error :\n" + format_text_v(format, args) + "\n");
+                std::string(error_program_name()) + " Error :\n" + format_text_v(format, args) + "\n");
 }
 
 void warning_message_v(const char* format, va_list args) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s Warning :\n", settings.program_name);
+  std::fprintf(stderr, "%s Warning :\n", error_program_name());
   std::vfprintf(stderr, format, args);
   std::fputs("\n", stderr);
   std::fflush(stderr);

@@ -33,7 +33,7 @@ struct PNetExpInfo {
 struct EcLoadOptions {
   bool no_minimisation = false;
   bool simplify = false;  // the builder's simplifications
-  int parser_max_depth = EC_PARSER_INIT_DEPTH;
+  int parser_max_depth = EC_PARSER_MAX_DEPTH;
   EcGrammar grammar = ecparse;  // a variant of the ec grammar may read the file instead
   bool values_only = false;     // bottom and nil are refused (EcReader::refuse_valueless_constants)
 };

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include "eclib/error.h"
 
@@ -26,6 +27,7 @@ PtyStream::PtyStream(int width, const char* unit) : PtyStream(stdout, width, uni
 
 bool PtyStream::close_file() {
   if (!fp) return true;
+  errno = 0;
   bool ok = std::fflush(fp) == 0 && !std::ferror(fp);
   if (fp != stdout && fp != stderr) {
     FILE* f = fp;
@@ -50,13 +52,20 @@ const char* PtyStream::shown_name() const {
   return "?";
 }
 
-void PtyStream::write_failed() const { throw_user_error("can't write file '%s'\n", shown_name()); }
+// A stream into memory (open_memstream) fails when its buffer cannot grow:
+// that is running out of memory, not a fault of a file.
+void PtyStream::write_failed() const {
+  if (errno == ENOMEM) throw std::bad_alloc();
+  throw_user_error("can't write file '%s'\n", shown_name());
+}
 
 void PtyStream::write(const char* text, size_t len) {
+  errno = 0;
   if (len > 0 && (!fp || std::fwrite(text, 1, len, fp) != len)) write_failed();
 }
 
 void PtyStream::flush() {
+  errno = 0;
   if (!fp || std::fflush(fp) != 0 || std::ferror(fp)) write_failed();
 }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "eclib/ec_actions.h"
 #include "eclib/error.h"
 #include "eclib/messages.h"
 #include "eclib/pnet.h"
@@ -11,8 +10,6 @@
 
 namespace {
 const char usage[] = "usage: trandel file.ec [-opt]\n";
-// Deeply nested expressions need a deeper parser stack than the default.
-const int parser_max_depth = 10000;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,7 +28,7 @@ int main(int argc, char** argv) {
   }
   set_verbose_mode();
   return run_program([&] {
-    PNetInterface net(argv[1], {.simplify = simplify, .parser_max_depth = parser_max_depth, .values_only = true});
+    PNetInterface net(argv[1], {.simplify = simplify, .values_only = true});
     Trandel trandel(&net);
     trandel.mark_net();
     trandel.write_ta();

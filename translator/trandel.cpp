@@ -7,9 +7,11 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <new>
 #include <vector>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -693,7 +695,7 @@ void Trandel::print_transition(Exp* e) {
 std::string Trandel::ta_text() {
   MemoryBuffer text;
   FILE* f = open_memstream(&text.data, &text.size);
-  if (!f) internal_error("trandel: no memory for the ta text");
+  if (!f) throw std::bad_alloc();
   {
     PtyStream stream(f, ta_width);
     out = &stream;
@@ -717,22 +719,31 @@ extern "C" void remove_pending_temp(int sig) {
   raise(sig);
 }
 
-// Removes the temporary file on those signals while it exists.
+// Removes the temporary file on those signals while it exists. A signal
+// ignored on entry stays ignored: with SIGXFSZ ignored, a write past the file
+// size limit fails and is reported as a write error.
 class PendingTemp {
  public:
   explicit PendingTemp(const char* name) {
     std::strncpy(pending_temp, name, sizeof pending_temp - 1);
-    for (int sig : cleanup_signals) previous_.push_back(std::signal(sig, remove_pending_temp));
+    struct sigaction cleanup = {};
+    cleanup.sa_handler = remove_pending_temp;
+    sigemptyset(&cleanup.sa_mask);
+    for (int sig : cleanup_signals) {
+      struct sigaction previous;
+      if (sigaction(sig, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+      if (sigaction(sig, &cleanup, nullptr) == 0) previous_.push_back({sig, previous});
+    }
   }
   ~PendingTemp() {
-    for (size_t i = 0; i < previous_.size(); ++i) std::signal(cleanup_signals[i], previous_[i]);
+    for (const auto& [sig, action] : previous_) sigaction(sig, &action, nullptr);
     pending_temp[0] = 0;
   }
   PendingTemp(const PendingTemp&) = delete;
   PendingTemp& operator=(const PendingTemp&) = delete;
 
  private:
-  std::vector<void (*)(int)> previous_;
+  std::vector<std::pair<int, struct sigaction>> previous_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -46,6 +47,16 @@ TEST(MessagesDeathTest, FatalErrorHeaderWithProgramName) {
                 fatal_error("NormNet::normalise : undeclared variable '%s'", "x");
               }),
               ExitedWithCode(1), "^selvic Error :\nNormNet::normalise : undeclared variable 'x'\n$");
+}
+
+// Running out of memory is a fatal error of the program, with its name.
+TEST(MessagesDeathTest, OutOfMemoryIsAFatalError) {
+  EXPECT_EXIT(AS_PROGRAM(throw std::bad_alloc()), ExitedWithCode(1), "^  Error :\nout of memory\n$");
+  EXPECT_EXIT(AS_PROGRAM({
+                set_program_name("trandel");
+                throw std::bad_alloc();
+              }),
+              ExitedWithCode(1), "^trandel Error :\nout of memory\n$");
 }
 
 TEST(MessagesDeathTest, InternalErrorIgnoresProgramName) {

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EcLoadOptions options;
   options.no_minimisation = data[0] & 1;
   options.simplify = data[0] & 2;
-  const char* file = fuzz_file(data + 1, size - 1);
+  const FuzzFile input(data + 1, size - 1);
+  const char* file = input.name();
   try {
     PNetInterface net(file, options);
     net.select_bdd_args(true);

@@ -5,7 +5,8 @@
 // Each seed file (prefixed with one random option byte) runs once, then N
 // mutants of them do: bytes flipped, deleted or duplicated, keywords and
 // operators of the dictionary inserted, seeds spliced. A target that aborts
-// leaves the input that did it on standard error.
+// leaves the input that did it on standard error; an input file left behind
+// at the end is a failure too.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -157,5 +160,9 @@ int main(int argc, char** argv) {
     run(std::string(1, char(rng())) + m);
   }
   std::fprintf(stderr, "%zu seeds and %ld mutants run\n", seeds.size(), runs);
+  if (access(fuzz_file_name().c_str(), F_OK) == 0) {
+    std::fprintf(stderr, "the input file %s was left behind\n", fuzz_file_name().c_str());
+    return 1;
+  }
   return 0;
 }

@@ -6,18 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 
-const char* fuzz_file(const uint8_t* data, size_t size) {
-  static std::string name;
-  if (name.empty()) {
-    const char* dir = std::getenv("TMPDIR");
-    name = std::string(dir && *dir ? dir : "/tmp") + "/ectools-fuzz-" + std::to_string(getpid()) + ".ec";
-  }
-  std::FILE* f = std::fopen(name.c_str(), "wb");
+std::string fuzz_file_name() {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/ectools-fuzz-" + std::to_string(getpid()) + ".ec";
+}
+
+FuzzFile::FuzzFile(const uint8_t* data, size_t size) : name_(fuzz_file_name()) {
+  std::FILE* f = std::fopen(name_.c_str(), "wb");
   if (!f) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
-  return name.c_str();
+  if (std::fclose(f) != 0) std::abort();
 }
+
+FuzzFile::~FuzzFile() { unlink(name_.c_str()); }
 
 void fuzz_judge(const EcError& e) {
   if (e.kind() != EcErrorKind::Internal) return;

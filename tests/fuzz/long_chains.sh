@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # long_chains.sh SELVIC TRANDEL [STACK_KB]: programs as long as a reader
 # accepts run to their end under a stack of STACK_KB (default 1024): a shift register of memories, a chain of
-# combinational locals, an 'or' chain as deep as the reader allows, and
-# nested '#' whose ta text grows linearly with the nesting.
+# combinational locals, an 'or' chain as deep as the reader allows, nested
+# 'current' inside nested parentheses, the counter-model selvic writes for
+# nested 'current', and nested '#' whose ta text grows linearly with the
+# nesting.
 set -u
 selvic=$1 trandel=$2 stack_kb=${3:-1024}
 work=$(mktemp -d) || exit 2
@@ -66,6 +68,32 @@ run 0 "$selvic" -nomin -split comb.ec
 } > orc.ec
 run "0 1" "$trandel" orc.ec
 run "0 1" "$selvic" orc.ec
+
+# 1,000 nested 'current' under 50,000 nested parentheses: within the nesting
+# limit under this stack, and parentheses only fill the parser's stack
+{
+  echo "node cur (a, c : bool) returns (ok : bool);"
+  printf 'let ok = '
+  for ((i = 0; i < 50000; i++)); do printf '('; done
+  for ((i = 0; i < 1000; i++)); do printf 'current '; done
+  printf '(a when c) or a'
+  for ((i = 0; i < 50000; i++)); do printf ')'; done
+  echo "; tel"
+} > cur.ec
+run 0 "$trandel" cur.ec
+run "0 255" "$selvic" cur.ec
+run "0 255" "$selvic" -forward cur.ec
+
+# the counter-model of 60 nested 'current': each node of the file loads
+e="a when c"
+for ((i = 0; i < 60; i++)); do e="current ($e)"; done
+echo "node cm (a, c : bool) returns (ok : bool); let ok = $e; tel" > cm.ec
+run 255 "$selvic" -pavlunediag 1 cm_model.ec cm.ec
+awk '/^node / { n++; out = "cm_node_" n ".ec"; printf "%s", decl > out }
+  n == 0 { decl = decl $0 "\n"; next }
+  { print > out }' cm_model.ec
+[ -f cm_node_1.ec ] || { echo "no counter-model written"; fail=1; }
+for f in cm_node_*.ec; do run "0 255" "$selvic" "$f"; done
 
 # '#' nested 40 deep: each level adds a few lines to the ta file
 e="a"

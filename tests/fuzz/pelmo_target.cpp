@@ -38,7 +38,8 @@ class BytePanels : public StepPanels {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const char* file = fuzz_file(data + 1, size - 1);
+  const FuzzFile input(data + 1, size - 1);
+  const char* file = input.name();
   try {
     EvalNet program;
     if (program.load_and_build(file) != 0) return 0;

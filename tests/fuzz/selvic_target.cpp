@@ -4,7 +4,10 @@
 // The child's exit code is its verdict or its error; a signal, a sanitizer
 // report or an internal error of the tools is a fault, which the parent
 // turns into an abort with the input kept. A child that runs longer than
-// the time limit is stopped and counts as slow, not as a fault.
+// the time limit is stopped: under libFuzzer that is a hang, reported like a
+// fault; the mutation driver of the tests, whose runs must not depend on
+// the machine's speed, only notes it. A child that ends within the limit,
+// however slowly, is judged by its end alone.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -84,12 +87,15 @@ void sanitizer_death() {
 }
 #endif
 
-[[noreturn]] void child(const uint8_t* data, size_t size) {
+[[noreturn]] void child(unsigned options, const char* file) {
   in_child = true;
   std::atexit(copy_counters_out);
 #ifdef ECTOOLS_LIBFUZZER
   __sanitizer_set_death_callback(sanitizer_death);
 #endif
+  // libFuzzer's own handler of the alarm ignores it before its timeout: the
+  // child's alarm must end the child.
+  std::signal(SIGALRM, SIG_DFL);
   alarm(kTimeLimit);
   // Verdicts and error texts are of no interest here; a sanitizer report
   // shows with ECTOOLS_FUZZ_VERBOSE set.
@@ -100,8 +106,6 @@ void sanitizer_death() {
       dup2(null, 2);
     }
   }
-  const unsigned options = data[0];
-  const char* file = fuzz_file(data + 1, size - 1);
   std::vector<const char*> args = {"selvic"};
   static const char* const methods[] = {"-enum", "-forward", "-backward", "-enum"};
   args.push_back(methods[options & 3]);
@@ -138,12 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (p != MAP_FAILED) shared_counters = static_cast<uint8_t*>(p);
   }
   if (shared_counters) std::memset(shared_counters, 0, bytes);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return 0;
-  if (pid == 0) child(data, size);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  {
+    // Written by this process, which removes it once the child has ended.
+    const FuzzFile input(data + 1, size - 1);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return 0;
+    if (pid == 0) child(data[0], input.name());
+    while (waitpid(pid, &status, 0) < 0) {
+    }
   }
   if (shared_counters) {
     uint8_t* own = counters();
@@ -152,7 +160,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       own[i] = uint8_t(sum > 255 ? 255 : sum);
     }
   }
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return 0;  // slow, not wrong
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+#ifdef ECTOOLS_LIBFUZZER
+    std::fprintf(stderr, "selvic ran longer than %u s on this input\n", kTimeLimit);
+    std::abort();
+#else
+    std::fprintf(stderr, "selvic stopped after %u s on an input (not judged)\n", kTimeLimit);
+    return 0;
+#endif
+  }
   if (WIFSIGNALED(status)) {
     std::fprintf(stderr, "selvic ended with signal %d on this input\n", WTERMSIG(status));
     std::abort();

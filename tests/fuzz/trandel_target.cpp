@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   EcLoadOptions options;
   options.simplify = data[0] & 1;
-  options.parser_max_depth = 10000;
-  const char* file = fuzz_file(data + 1, size - 1);
+  const FuzzFile input(data + 1, size - 1);
+  const char* file = input.name();
   try {
     PNetInterface net(file, options);
     Trandel trandel(&net);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,9 @@ namespace {
 
 const int cleanup_signals[] = {SIGXFSZ, SIGINT, SIGTERM, SIGHUP};
 constexpr int nb_signals = sizeof cleanup_signals / sizeof cleanup_signals[0];
+// The longest last component of a temporary name before its ".XXXXXX", so that
+// it stays within the 255 bytes a file name may have.
+constexpr std::size_t max_temp_base = 255 - 7;
 
 // What the handler reads: the name of the pending temporary file, empty when
 // there is none.
@@ -44,7 +48,12 @@ AtomicFile::~AtomicFile() { discard(); }
 int AtomicFile::create(const std::string& path) {
   discard();
   path_ = path;
-  temp_ = path + ".XXXXXX";
+  // Beside the final name, in the same directory (so that the rename stays on
+  // one file system); a long last component is cut so that the temporary
+  // name fits where the final one does.
+  const std::size_t slash = path.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  temp_ = path.substr(0, base + std::min<std::size_t>(path.size() - base, max_temp_base)) + ".XXXXXX";
   if (temp_.size() >= sizeof pending_temp) {
     errno = ENAMETOOLONG;
     return -1;

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "eclib/atomic_file.h"
 #include "eclib/error.h"
 #include "eclib/messages.h"
 #include "eclib/ptystream.h"
@@ -338,8 +339,7 @@ void Trandel::write_sections() {
 
 namespace {
 
-[[noreturn]] void write_failed(const char* message, const std::string& file, const std::string& temp) {
-  if (!temp.empty()) std::remove(temp.c_str());
+[[noreturn]] void write_failed(const char* message, const std::string& file) {
   throw EcError(EcErrorKind::User, format_text(message, file.c_str()));
 }
 
@@ -706,68 +706,17 @@ std::string Trandel::ta_text() {
   return std::string(text.data, text.size);
 }
 
-namespace {
-
-// The temporary file being written, removed when a signal ends the process
-// before it is complete (a file size limit, an interrupt, a termination).
-char pending_temp[32];
-const int cleanup_signals[] = {SIGXFSZ, SIGINT, SIGTERM, SIGHUP};
-
-extern "C" void remove_pending_temp(int sig) {
-  if (pending_temp[0]) unlink(pending_temp);
-  std::signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-// Removes the temporary file on those signals while it exists. A signal
-// ignored on entry stays ignored: with SIGXFSZ ignored, a write past the file
-// size limit fails and is reported as a write error.
-class PendingTemp {
- public:
-  explicit PendingTemp(const char* name) {
-    std::strncpy(pending_temp, name, sizeof pending_temp - 1);
-    struct sigaction cleanup = {};
-    cleanup.sa_handler = remove_pending_temp;
-    sigemptyset(&cleanup.sa_mask);
-    for (int sig : cleanup_signals) {
-      struct sigaction previous;
-      if (sigaction(sig, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
-      if (sigaction(sig, &cleanup, nullptr) == 0) previous_.push_back({sig, previous});
-    }
-  }
-  ~PendingTemp() {
-    for (const auto& [sig, action] : previous_) sigaction(sig, &action, nullptr);
-    pending_temp[0] = 0;
-  }
-  PendingTemp(const PendingTemp&) = delete;
-  PendingTemp& operator=(const PendingTemp&) = delete;
-
- private:
-  std::vector<std::pair<int, struct sigaction>> previous_;
-};
-
-}  // namespace
-
+// The text goes to a temporary file that takes the file's name only once
+// complete; a file size limit, an interrupt, a termination or a hangup removes
+// it, and a signal ignored on entry stays ignored, so that with SIGXFSZ ignored
+// a write past the file size limit is reported as a write error.
 void Trandel::write_ta() {
   std::string file = std::string(pnet->ident_name(pnet->node_name())) + ".ta";
   std::string text = ta_text();
 
-  char temp[] = ".trandel-XXXXXX";
-  // Blocked until the handlers are in place, so that no signal falls between.
-  sigset_t block, old;
-  sigemptyset(&block);
-  for (int sig : cleanup_signals) sigaddset(&block, sig);
-  sigprocmask(SIG_BLOCK, &block, &old);
-  int fd = mkstemp(temp);
-  if (fd < 0) {
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    write_failed("can't open file '%s'\n", file, "");
-  }
-  PendingTemp pending(temp);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  AtomicFile temp;
+  const int fd = temp.create(file);
+  if (fd < 0) write_failed("can't open file '%s'\n", file);
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
@@ -775,11 +724,11 @@ void Trandel::write_ta() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ::close(fd);
-      write_failed("can't write file '%s'\n", file, temp);
+      write_failed("can't write file '%s'\n", file);
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) write_failed("can't write file '%s'\n", file, temp);
-  if (std::rename(temp, file.c_str()) != 0) write_failed("can't open file '%s'\n", file, temp);
+  if (::close(fd) != 0) write_failed("can't write file '%s'\n", file);
+  if (!temp.commit(true)) write_failed("can't open file '%s'\n", file);
 }

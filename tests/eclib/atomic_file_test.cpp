@@ -67,6 +67,19 @@ TEST_F(AtomicFileTest, CommittedFileTakesItsNameAndLeavesNoTemporary) {
   EXPECT_EQ(entries(), std::vector<std::string>{"out"});
 }
 
+// A final name of the longest length a file system allows still gets a
+// temporary name beside it.
+TEST_F(AtomicFileTest, LongestFileNameIsWritten) {
+  const std::string name(255, 'n');
+  AtomicFile file;
+  int fd = file.create(path(name.c_str()));
+  ASSERT_GE(fd, 0);
+  write_text(fd, "text\n");
+  ASSERT_TRUE(file.commit(false));
+  EXPECT_EQ(read(path(name.c_str())), "text\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{name});
+}
+
 TEST_F(AtomicFileTest, NoReplaceLeavesAnExistingFileOrLinkAsItWas) {
   write_text(creat(path("out").c_str(), 0644), "keep\n");
   ASSERT_EQ(symlink("target", path("link").c_str()), 0);

@@ -1,7 +1,6 @@
 #include "translator/trandel.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +11,6 @@
 #include <set>
 #include <unordered_map>
 #include <utility>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "eclib/atomic_file.h"

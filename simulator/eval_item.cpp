@@ -35,6 +35,30 @@ void reset_walk(EvalItem* root) {
   }
 }
 
+void EvalItem::compute_below(EvalItem* x, int time) {
+  struct Frame {
+    EvalItem* item;
+    size_t next;  // the next operand to ensure
+  };
+  x->stamp = time;
+  std::vector<Frame> pending{{x, 0}};
+  while (!pending.empty()) {
+    Frame& f = pending.back();
+    EvalItem* item = f.item;
+    if (item->reads_operands_in_step() && f.next < item->operands.size()) {
+      EvalItem* y = item->operands[f.next++];
+      if (y->stamp != time) {
+        y->stamp = time;
+        pending.push_back({y, 0});
+      }
+      continue;
+    }
+    pending.pop_back();
+    // Its operands are computed: its own ensures find them stamped.
+    item->compute(time);
+  }
+}
+
 void clock_takes_on_nil() { throw EcError(EcErrorKind::User, "clock takes on nil\n"); }
 
 // ---------------------------------------------------------------------------

@@ -48,14 +48,18 @@ class EvalItem {
   // Extern classes: the symbol of the value's type name.
   virtual int extern_type_name();
 
+  // False for memories, whose compute answers from their stored state.
+  virtual bool reads_operands_in_step() const { return true; }
+
   // Computes x for this time unless it already is; the stamp is set first, so
   // an item shared by many, or reached again through a memory, runs once.
   static void ensure(EvalItem* x, int time) {
-    if (x->stamp != time) {
-      x->stamp = time;
-      x->compute(time);
-    }
+    if (x->stamp != time) compute_below(x, time);
   }
+  // Stamps and computes x after the items below it that its compute would
+  // ensure first, in the same order, but with an explicit stack: a graph as
+  // deep as a long chain of locals costs no native recursion.
+  static void compute_below(EvalItem* x, int time);
   void ensure_operands(int time) {
     for (EvalItem* x : operands) ensure(x, time);
   }
@@ -127,6 +131,7 @@ class INIT_bool_EI : public EvalItem {
   void compute_next(int time) override;
   void rewrite() override;
   void reset_state() override { flag = 1; }
+  bool reads_operands_in_step() const override { return false; }
 };
 
 // The previous value of flow x (operand 0) on its clock c (operand 1): nil
@@ -142,6 +147,7 @@ class BlastEI : public EvalItem {
   void compute_next(int time) override;
   void rewrite() override;
   void reset_state() override { stored_status = STATUS_NIL; }
+  bool reads_operands_in_step() const override { return false; }
   int extern_type_name() override {
     if constexpr (K == KIND_EXTERN) return type_sym;
     return EvalItem::extern_type_name();

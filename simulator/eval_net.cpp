@@ -126,30 +126,68 @@ int EvalNet::build_eval_items() {
 // ---------------------------------------------------------------------------
 // One node
 
+// An item whose operands are being built: the nodes of its operands are the
+// operands of `args_of`, or else the two nodes in `pair`.
+struct EvalNet::BuildFrame {
+  EvalItem* item;
+  Exp* args_of;
+  Exp* pair[2];
+  int count;
+  int next;
+  bool memory;  // joins the memory list once its operands are built
+  Exp* child(int k) const { return args_of ? args_of->args[k] : pair[k]; }
+};
+
+// Depth first, operand by operand, with an explicit stack: a chain of locals
+// or of memories as long as the program gives no native recursion. Items are
+// created, and memories listed, in the order of a recursive descent.
 EvalItem* EvalNet::build_eval_item(Exp* e) {
+  std::vector<BuildFrame> pending;
+  EvalItem* root = open_item(e, pending);
+  if (!root) return nullptr;
+  while (!pending.empty()) {
+    BuildFrame& f = pending.back();
+    if (f.next == f.count) {
+      if (f.memory) memories.push_back(f.item);
+      pending.pop_back();
+      continue;
+    }
+    EvalItem* parent = f.item;
+    int k = f.next++;
+    Exp* node = f.child(k);
+    EvalItem* x = open_item(node, pending);  // may move f
+    if (!x) return nullptr;
+    parent->operands[k] = x;
+  }
+  return root;
+}
+
+// The item of node e, attached to it; an item with operands to build goes on
+// `pending`. Null on failure.
+EvalItem* EvalNet::open_item(Exp* e, std::vector<BuildFrame>& pending) {
   if (e->is_marked(build_mark)) return attached(e);
   SimOp op = sim_op(e->op);
   if (op == SimOp::CONST_n) return build_constant(e);
-  if (op == SimOp::CALL_n) return build_call(e);
+  if (op == SimOp::CALL_n) return build_call(e, pending);
   if (op == SimOp::LAST_n) {
     EcType* t = type(e);
     EvalItem* m = by_kind<BlastEI>(kind_of(t), type_symbol(t));
     owned.emplace_back(m);
     attach(e, m);
-    EvalItem *flow, *clock;
-    if (!build_clocked(e->args[0], flow, clock)) return nullptr;
-    m->operands = {flow, clock};
-    memories.push_back(m);
+    // (flow, clock) as for an output, the flow built first.
+    Exp* c = e->args[0];
+    BuildFrame f{m, nullptr, {c, true_exp()}, 2, 0, true};
+    if (c->op == IF_n && c->args[2] == bottom_exp()) {
+      f.pair[0] = c->args[1];
+      f.pair[1] = c->args[0];
+    }
+    pending.push_back(f);
     return m;
   }
   EvalItem* item = new_item(e);
   if (!item) return nullptr;
   attach(e, item);
-  for (int i = 0; i < e->arity; i++) {
-    EvalItem* x = build_eval_item(e->args[i]);
-    if (!x) return nullptr;
-    item->operands[i] = x;
-  }
+  if (e->arity > 0) pending.push_back({item, e, {nullptr, nullptr}, e->arity, 0, false});
   return item;
 }
 
@@ -320,7 +358,7 @@ void print_declaration(PtyStream* out, FuncInfo* f, int name, const SymbolTable*
 // A call has one operand: its argument, or a tuple of its arguments (on a
 // clock other than the base clock, IF(k, tuple, bottom)). The arguments
 // become the item's operands.
-EvalItem* EvalNet::build_call(Exp* e) {
+EvalItem* EvalNet::build_call(Exp* e, std::vector<BuildFrame>& pending) {
   Exp* arg = e->args[0];
   if (arg->op == IF_n && arg->args[2] == bottom_exp() && arg->args[1]->op == TUPLE_n) arg = arg->args[1];
   std::vector<Exp*> args;
@@ -360,11 +398,9 @@ EvalItem* EvalNet::build_call(Exp* e) {
     fatal_error("%s", "");
   }
   attach(e, item);
-  for (size_t i = 0; i < args.size(); i++) {
-    EvalItem* x = build_eval_item(args[i]);
-    if (!x) return nullptr;
-    item->operands[i] = x;
-  }
+  BuildFrame frame{item, nullptr, {arg, nullptr}, static_cast<int>(args.size()), 0, false};
+  if (arg->op == TUPLE_n) frame.args_of = arg;
+  pending.push_back(frame);
   return item;
 }
 

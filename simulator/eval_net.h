@@ -55,7 +55,9 @@ class EvalNet : public PNetInterface {
   // The value and clock items of an output, assertion or memory operand:
   // (x, k) from IF(k, x, bottom), else (e, true).
   bool build_clocked(Exp* e, EvalItem*& value, EvalItem*& clock);
+  struct BuildFrame;
+  EvalItem* open_item(Exp* e, std::vector<BuildFrame>& pending);
   EvalItem* build_constant(Exp* e);
-  EvalItem* build_call(Exp* e);
+  EvalItem* build_call(Exp* e, std::vector<BuildFrame>& pending);
   EvalItem* new_item(Exp* e);
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/numeric/containers/small_stack.h"
 #include "tests/simulator/sim_test_support.h"
 
 namespace {
@@ -146,4 +147,48 @@ TEST(SimStep, NoTraceWithoutStream) {
   p.reset();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(p.program.output_items[0]->value.i, 0);
+}
+
+namespace {
+
+// "node chain (x0 : int) returns (OUTPUTS); var x1, ..., xN : int; let
+// xI = BEFORE x(I-1) AFTER for each I; LAST tel".
+std::string chain_program(const char* outputs, int n, const char* before, const char* after, const std::string& last) {
+  std::string text = std::string("node chain (x0 : int) returns (") + outputs + ");\nvar x1";
+  for (int i = 2; i <= n; i++) text += ", x" + std::to_string(i);
+  text += " : int;\nlet\n";
+  for (int i = 1; i <= n; i++)
+    text += "x" + std::to_string(i) + " = " + before + "x" + std::to_string(i - 1) + after + ";\n";
+  return text + last + "tel\n";
+}
+
+}  // namespace
+
+// A chain of 100,000 locals, combinational or through memories, loads, steps,
+// resets and is destroyed on a stack far smaller than one frame per stage.
+TEST(SimStep, LongChainsUnderASmallStack) {
+  const int n = 100000;
+  const std::string last = "x" + std::to_string(n);
+  struct Chain {
+    const char* name;
+    std::string program;
+    std::vector<std::vector<std::string>> steps;
+    const char* trace;
+  };
+  const Chain cases[] = {
+      {"combinational locals",
+       chain_program("ok : bool; y : int", n, "", " + 1", "ok = " + last + " >= 0;\ny = " + last + ";\n"),
+       {{"5"}, {"-7"}, {"reset"}, {"1"}},
+       "#(x0) returns (ok, y)\n#step 1\n5  #t  100005  \n#step 2\n-7  #t  99993  \n#reset\n#step 1\n1  #t  100001  \n"},
+      {"memories",
+       chain_program("first, last : int", n, "0 -> pre ", "", "first = x1;\nlast = " + last + ";\n"),
+       {{"5"}, {"6"}, {"7"}},
+       "#(x0) returns (first, last)\n#step 1\n5  #0  0  \n#step 2\n6  #5  0  \n#step 3\n7  #6  0  \n"},
+  };
+  for (const Chain& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string trace;
+    test_support::run_with_small_stack([&] { trace = run({c.name, c.program.c_str(), c.steps, c.trace}); });
+    EXPECT_EQ(trace, c.trace);
+  }
 }

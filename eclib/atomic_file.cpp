@@ -87,6 +87,19 @@ int AtomicFile::create(const std::string& path) {
   return fd;
 }
 
+std::FILE* AtomicFile::open(const std::string& path) {
+  const int fd = create(path);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, "w");
+  if (!f) {
+    const int saved = errno;
+    close(fd);
+    discard();
+    errno = saved;
+  }
+  return f;
+}
+
 bool AtomicFile::commit(bool replace) {
   if (!pending_) {
     errno = ENOENT;

@@ -5,6 +5,7 @@
 // only once complete. One such file is pending at a time.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 class AtomicFile {
@@ -19,6 +20,9 @@ class AtomicFile {
   // umask, and returns its descriptor (the caller writes and closes it); -1
   // with errno set when it cannot be created.
   int create(const std::string& path);
+  // create, then a stream over the descriptor (the caller writes and closes
+  // it); null with errno set, and nothing left, when either fails.
+  std::FILE* open(const std::string& path);
   // Gives the closed temporary file its final name: over an existing file
   // with `replace`, else never over an existing file or link (false with
   // errno EEXIST). On failure the temporary file is removed.

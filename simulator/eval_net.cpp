@@ -79,14 +79,17 @@ EvalItem* by_kind(int kind, int type_sym) {
 // ---------------------------------------------------------------------------
 // The whole graph
 
+void EvalNet::clocked_nodes(Exp* e, Exp*& value, Exp*& clock) {
+  const bool on_clock = e->op == IF_n && e->args[2] == bottom_exp();
+  value = on_clock ? e->args[1] : e;
+  clock = on_clock ? e->args[0] : true_exp();
+}
+
 bool EvalNet::build_clocked(Exp* e, EvalItem*& value, EvalItem*& clock) {
-  if (e->op == IF_n && e->args[2] == bottom_exp()) {
-    value = build_eval_item(e->args[1]);
-    clock = value ? build_eval_item(e->args[0]) : nullptr;
-  } else {
-    value = build_eval_item(e);
-    clock = value ? build_eval_item(true_exp()) : nullptr;
-  }
+  Exp *x, *k;
+  clocked_nodes(e, x, k);
+  value = build_eval_item(x);
+  clock = value ? build_eval_item(k) : nullptr;
   return value && clock;
 }
 
@@ -175,12 +178,8 @@ EvalItem* EvalNet::open_item(Exp* e, std::vector<BuildFrame>& pending) {
     owned.emplace_back(m);
     attach(e, m);
     // (flow, clock) as for an output, the flow built first.
-    Exp* c = e->args[0];
-    BuildFrame f{m, nullptr, {c, true_exp()}, 2, 0, true};
-    if (c->op == IF_n && c->args[2] == bottom_exp()) {
-      f.pair[0] = c->args[1];
-      f.pair[1] = c->args[0];
-    }
+    BuildFrame f{m, nullptr, {nullptr, nullptr}, 2, 0, true};
+    clocked_nodes(e->args[0], f.pair[0], f.pair[1]);
     pending.push_back(f);
     return m;
   }

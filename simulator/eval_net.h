@@ -52,8 +52,9 @@ class EvalNet : public PNetInterface {
   // The item of node e attached under the build mark, or null.
   EvalItem* attached(Exp* e) const;
   void attach(Exp* e, EvalItem* item);
-  // The value and clock items of an output, assertion or memory operand:
-  // (x, k) from IF(k, x, bottom), else (e, true).
+  // The value and clock nodes of an output, assertion or memory operand:
+  // (x, k) from IF(k, x, bottom), else (e, true); build_clocked builds their items.
+  void clocked_nodes(Exp* e, Exp*& value, Exp*& clock);
   bool build_clocked(Exp* e, EvalItem*& value, EvalItem*& clock);
   struct BuildFrame;
   EvalItem* open_item(Exp* e, std::vector<BuildFrame>& pending);

@@ -11,7 +11,6 @@
 #include <set>
 #include <unordered_map>
 #include <utility>
-#include <unistd.h>
 
 #include "eclib/atomic_file.h"
 #include "eclib/error.h"
@@ -713,20 +712,9 @@ void Trandel::write_ta() {
   std::string text = ta_text();
 
   AtomicFile temp;
-  const int fd = temp.create(file);
-  if (fd < 0) write_failed("can't open file '%s'\n", file);
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      write_failed("can't write file '%s'\n", file);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) write_failed("can't write file '%s'\n", file);
+  std::FILE* f = temp.open(file);
+  if (!f) write_failed("can't open file '%s'\n", file);
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !written) write_failed("can't write file '%s'\n", file);
   if (!temp.commit(true)) write_failed("can't open file '%s'\n", file);
 }

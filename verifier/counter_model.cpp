@@ -1,7 +1,6 @@
 #include "verifier/counter_model.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -651,14 +650,8 @@ void CounterModelWriter::write(PtyStream* out, const std::vector<GBdd>& scenario
 
 void CounterModelWriter::write_file(const char* path, const std::vector<GBdd>& scenario) {
   AtomicFile file;
-  const int fd = file.create(path);
-  if (fd < 0) fatal_error("cannot write to '%s'\n", path);
-  std::FILE* f = fdopen(fd, "w");
-  if (!f) {
-    close(fd);
-    file.discard();
-    fatal_error("cannot write to '%s'\n", path);
-  }
+  std::FILE* f = file.open(path);
+  if (!f) fatal_error("cannot write to '%s'\n", path);
   {
     PtyStream out(f, 255, "");
     out.file_name = path;

@@ -1,6 +1,5 @@
 #include "verifier/symbolic.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,11 +65,8 @@ int SymbolicMethods::make_assertion_causal() {
 void SymbolicMethods::dump_frontier(const GBdd& frontier, int step) {
   const std::string name = "bdd-" + std::to_string(getpid()) + "-" + std::to_string(step) + ".bdd";
   AtomicFile file;
-  const int fd = file.create(name);
-  std::FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  std::FILE* out = file.open(name);
   if (!out) {
-    if (fd >= 0) close(fd);
-    file.discard();
     warning_message("BddDump: can't open \"%s\"", name.c_str());
     return;
   }

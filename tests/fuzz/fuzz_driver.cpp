@@ -90,6 +90,9 @@ std::vector<std::string> read_dict(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file of that name from an earlier process of the same number is not
+  // this run's to answer for.
+  unlink(fuzz_file_name().c_str());
   long runs = 1000;
   unsigned seed = 1;
   size_t max_len = 4096;

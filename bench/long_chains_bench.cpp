@@ -9,7 +9,9 @@
 //   pre   a shift register: x1 = false -> pre a; xi = false -> pre x(i-1)
 //   comb  combinational locals: c1 = a xor b; ci = c(i-1) xor b
 //   current  one equation of N nested current: g = current ... current (a when c)
-// Each has N equations (N levels) and a property that holds.
+//   int   integer locals: l0 = x; li = l(i-1) + 1; ok = lN >= 0 or a
+// Each has N equations (N levels); the property holds but for int's, which
+// fails (x may be negative).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +33,13 @@ std::string chain(const std::string& family, int n) {
     s = "node nested (a, c : bool) returns (ok : bool);\nvar g : bool;\nlet\ng =";
     for (int i = 0; i < n; i++) s += " current";
     return s + " (a when c);\nok = c => (g = a);\ntel\n";
+  }
+  if (family == "int") {
+    s = "node ints (a : bool; x : int) returns (ok : bool);\nvar l0";
+    for (int i = 1; i <= n; i++) s += ", l" + std::to_string(i);
+    s += " : int;\nlet\nok = l" + std::to_string(n) + " >= 0 or a;\nl0 = x;\n";
+    for (int i = 1; i <= n; i++) s += "l" + std::to_string(i) + " = l" + std::to_string(i - 1) + " + 1;\n";
+    return s + "tel\n";
   }
   const bool pre = family == "pre";
   const char* x = pre ? "x" : "c";
@@ -64,11 +73,11 @@ std::string allocated_nodes(const std::string& err_file) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: long_chains_bench pre|comb|current N PROGRAM [OPTIONS...]\n");
+    std::fprintf(stderr, "usage: long_chains_bench pre|comb|current|int N PROGRAM [OPTIONS...]\n");
     return 2;
   }
   const std::string family = argv[1];
-  if (family != "pre" && family != "comb" && family != "current") return 2;
+  if (family != "pre" && family != "comb" && family != "current" && family != "int") return 2;
   const int n = std::atoi(argv[2]);
   char dir[] = "/tmp/long_chains_XXXXXX";
   if (!mkdtemp(dir)) return 2;

@@ -29,6 +29,22 @@ unsigned NetCtr::nary_bucket(int count, Exp* const* operands) {
   return h % NB_BUCKETS;
 }
 
+// A combination's bucket mixes its constant and coefficients into the operand
+// hash: the combinations over one operand (x + 1, x + 2, ... of a chain of
+// locals) would otherwise share one chain, and each lookup walk all of them.
+static uint32_t word_of(int32_t k) { return static_cast<uint32_t>(k); }
+static uint32_t word_of(const Fract& x) { return static_cast<uint32_t>(x.num) * 31u + static_cast<uint32_t>(x.den); }
+
+template <class C>
+unsigned NetCtr::combination_bucket(int count, Exp* const* operands, const C* coefs, const C& constant) {
+  uint32_t h = nary_bucket(count, operands);
+  int first = count > 16 ? count - 16 : 0;
+  for (int i = count - 1; i >= first; i--) h = h * 0x9e3779b1u + word_of(coefs[i]);
+  h = h * 0x9e3779b1u + word_of(constant);
+  h ^= h >> 16;
+  return h % NB_BUCKETS;
+}
+
 void NetCtr::push(unsigned bucket, Exp* e) {
   buckets[bucket] = owner->list_cells().counted(list_word(e), buckets[bucket]);
 }
@@ -149,7 +165,7 @@ static int32_t constant_of(const Exp* e, int32_t) { return e->int_const; }
 template <class C, class Add>
 Exp* NetCtr::combination(OperatorCode op, int count, Exp** operands, C* coefs, C constant, Add add) {
   int n = merge_terms(count, operands, coefs, add);
-  unsigned bk = nary_bucket(n, operands);
+  unsigned bk = combination_bucket(n, operands, coefs, constant);
   for (CountedList* c = buckets[bk]; c; c = c->next()) {
     Exp* e = c->ptr<Exp>();
     if (e->op != op || !same_operands(e, n, operands) || !(constant_of(e, constant) == constant)) continue;

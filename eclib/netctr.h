@@ -60,6 +60,9 @@ class NetCtr {
   static unsigned nary_bucket(int count, Exp* const* operands);
 
  private:
+  // Linear combinations: the operands, coefficients and constant.
+  template <class C>
+  static unsigned combination_bucket(int count, Exp* const* operands, const C* coefs, const C& constant);
   void push(unsigned bucket, Exp* e);
   Exp* find_unary(OperatorCode op, Exp* a, int k, unsigned bucket) const;
   // Both forms of operator(): merge the terms, then find or make the node.

@@ -78,7 +78,8 @@ ChunkArray::ChunkArray(int chunk_size, int base)
     : slots(std::make_unique<void*[]>(static_cast<size_t>(chunk_size))),
       chunk_size(chunk_size),
       highest(-1),
-      base(base) {}
+      base(base),
+      chunks{this} {}
 
 ChunkArray::~ChunkArray() {
   // the chain is released iteratively so that long arrays do not recurse deeply
@@ -87,23 +88,22 @@ ChunkArray::~ChunkArray() {
 }
 
 void ChunkArray::set(int i, void* value) {
-  ChunkArray* c = this;
-  while (i >= c->chunk_size) {
-    if (!c->next) c->next = std::make_unique<ChunkArray>(c->chunk_size, c->base + c->chunk_size);
-    i -= c->chunk_size;
-    c = c->next.get();
+  size_t k = static_cast<size_t>(i / chunk_size);
+  while (chunks.size() <= k) {
+    ChunkArray* last = chunks.back();
+    last->next = std::make_unique<ChunkArray>(chunk_size, last->base + chunk_size);
+    chunks.push_back(last->next.get());
   }
+  ChunkArray* c = chunks[k];
+  i %= chunk_size;
   c->slots[i] = value;
   if (i > c->highest) c->highest = i;
 }
 
 void* ChunkArray::get(int i) const {
-  const ChunkArray* c = this;
-  while (c && i >= c->chunk_size) {
-    i -= c->chunk_size;
-    c = c->next.get();
-  }
-  return c && i >= 0 ? c->slots[i] : nullptr;
+  if (i < 0) return nullptr;
+  size_t k = static_cast<size_t>(i / chunk_size);
+  return k < chunks.size() ? chunks[k]->slots[i % chunk_size] : nullptr;
 }
 
 namespace {

@@ -49,6 +49,10 @@ class ChunkArray {
   std::unique_ptr<ChunkArray> next;  // the next chunk, created on demand
   int highest;                       // highest index used in this chunk, -1 when none
   int base;                          // index of this chunk's first slot
+  // The chain, this chunk first, so that an index reaches its chunk in one
+  // step however long the array grows (get and set are asked of the first
+  // chunk only).
+  std::vector<ChunkArray*> chunks;
 
   explicit ChunkArray(int chunk_size, int base = 0);
   ChunkArray(const ChunkArray&) = delete;

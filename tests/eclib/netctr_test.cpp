@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,28 @@ TEST(NetCtr, IntegerCombinationsAreCanonical) {
   EXPECT_EQ(k->arity, 0);
   EXPECT_EQ(k->int_const, 4);
   EXPECT_EQ(f.ctr(ICL_n, 0, o3, c3, 4), k);
+}
+
+// Combinations over the same operands that differ only in their constant or
+// coefficients (x + 1, x + 2, ... of a chain of integer locals) spread over
+// the buckets instead of sharing one chain that every lookup walks.
+TEST(NetCtr, CombinationsSpreadByConstantAndCoefficients) {
+  Fixture f;
+  const int n = NetCtr::NB_BUCKETS;
+  for (int k = 0; k < n; k++) {
+    Exp* o1[] = {f.x};
+    int32_t c1[] = {1};
+    f.ctr(ICL_n, 1, o1, c1, k);
+    Exp* o2[] = {f.x, f.y};
+    int32_t c2[] = {k, 1};
+    f.ctr(ICL_n, 2, o2, c2, 0);
+    Exp* o3[] = {f.z};
+    Fract c3[] = {Fract(1)};
+    f.ctr(RCL_n, 1, o3, c3, Fract(k, 3));
+  }
+  size_t longest = 0;
+  for (CountedList* b : f.ctr.buckets) longest = std::max(longest, b ? static_cast<size_t>(b->count()) : 0);
+  EXPECT_LT(longest, 16u);
 }
 
 TEST(NetCtr, RealCombinations) {

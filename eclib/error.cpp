@@ -17,6 +17,15 @@ int report_out_of_memory() noexcept {
   return 1;
 }
 
+int report_internal_failure(const char* text) noexcept {
+  std::fflush(stdout);
+  std::fputs("Sorry, Internal Error :\n", stderr);
+  std::fputs(text, stderr);
+  std::fputs("\n", stderr);
+  std::fflush(stderr);
+  return 1;
+}
+
 int EcError::report() const noexcept {
   std::FILE* out = stream_ == EcStream::Out ? stdout : stderr;
   // What the run printed on standard output comes first, also through a pipe.

@@ -57,9 +57,14 @@ const char* error_program_name();
 // taking memory, and returns exit code 1.
 int report_out_of_memory() noexcept;
 
+// Prints "Sorry, Internal Error :\n", the text and "\n" on standard error and
+// returns exit code 1: the end of a run that a library exception escaped.
+int report_internal_failure(const char* text) noexcept;
+
 // What every main wraps its work in: the body's result, or the exit code of
 // the error that escaped it after its text is printed. Running out of memory
-// is such an error too.
+// is such an error too, and any other exception is an internal error rather
+// than an abort.
 template <class Body>
 int run_program(Body&& body) {
   try {
@@ -68,5 +73,9 @@ int run_program(Body&& body) {
     return e.report();
   } catch (const std::bad_alloc&) {
     return report_out_of_memory();
+  } catch (const std::exception& e) {
+    return report_internal_failure(e.what());
+  } catch (...) {
+    return report_internal_failure("unknown exception");
   }
 }

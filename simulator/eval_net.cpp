@@ -28,6 +28,9 @@ int EvalNet::load(const char* file_name) {
     fprintf(stderr, "syntax errors...\n");
     return 1;
   }
+  // An empty file parses; without a node there is nothing to simulate, and
+  // the session needs the node's name for its windows.
+  if (node_name() == 0) fatal_error("no node to simulate");
   return 0;
 }
 

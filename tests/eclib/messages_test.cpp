@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -57,6 +58,13 @@ TEST(MessagesDeathTest, OutOfMemoryIsAFatalError) {
                 throw std::bad_alloc();
               }),
               ExitedWithCode(1), "^trandel Error :\nout of memory\n$");
+}
+
+// Any other exception that escapes a program is an internal error, not an abort.
+TEST(MessagesDeathTest, EscapingExceptionIsAnInternalError) {
+  EXPECT_EXIT(AS_PROGRAM(throw std::logic_error("basic_string: construction from null is not valid")),
+              ExitedWithCode(1), "^Sorry, Internal Error :\nbasic_string: construction from null is not valid\n$");
+  EXPECT_EXIT(AS_PROGRAM(throw 7), ExitedWithCode(1), "^Sorry, Internal Error :\nunknown exception\n$");
 }
 
 TEST(MessagesDeathTest, InternalErrorIgnoresProgramName) {

@@ -158,7 +158,7 @@ std::string limit_hint(const std::string& message) {
   if (starts("poly: cannot create polyhedron"))
     return "tarvo: raise -pmaxcols (now " + std::to_string(settings.pmaxcols) + "): a polyhedron takes " +
            std::to_string(polyhedra::poly_special_columns(settings.strict)) +
-           " columns plus one per numeric variable\n";
+           " columns plus one per numeric variable and per buffer of a cycle of assignments\n";
   if (starts("? chernikova: out of table space") || starts("too much constraints"))
     return "tarvo: raise -pmaxrows (now " + std::to_string(settings.pmaxrows) +
            "): the polyhedra need more rows of constraints or frames\n";

@@ -38,7 +38,8 @@ TEST(DriverReport, StopsAndFailures) {
        255, "  - init dans good ? ",
        "poly: cannot create polyhedron with null, negative dimension, or dimension greater than "
        "veltra_maxcolumns-veltra_dec\n"
-       "tarvo: raise -pmaxcols (now 20): a polyhedron takes 2 columns plus one per numeric variable\n"},
+       "tarvo: raise -pmaxcols (now 20): a polyhedron takes 2 columns plus one per numeric variable and per buffer of "
+       "a cycle of assignments\n"},
       {[] { throw LibraryExit(255, "poly: Incompatible dimensions in widening function\n", "empty polyhedron\n"); },
        255, "  - init dans good ? empty polyhedron\n", "poly: Incompatible dimensions in widening function\n"},
       {[] { throw Failure("cherni: cherni_minimize ray_to_con: matrix of rays was not valid"); }, 2,

@@ -129,10 +129,24 @@ void reserve_rays(matrix_t& R, satmat_t& S, int rows) {
   satmat_reserve(S, rows);
 }
 
+// Rows of at least n coefficients in the ray matrix. Its rows are as wide as the
+// widest conversion so far (doubling, up to the column limit); a wider one replaces
+// the matrix, whose rows hold nothing from one conversion to the next, by one of
+// at most kRaysCoefficients coefficients, which reserve_rays grows.
+void widen_rays(WorkAreas& w, int n) {
+  if (n <= w.rays->stride) return;
+  const int width = std::max(n, static_cast<int>(std::min<long>(2L * w.rays->stride, veltra_maxcolumns)));
+  const int rows = std::max(1, std::min(w.rays->maxrows, kRaysCoefficients / width));
+  matrix_t* wider = new matrix_t(rows, width, false);
+  delete w.rays;
+  w.rays = wider;
+}
+
 // The work matrices set up to hold nrows rays of n columns, with saturation rows of
 // w16 16-bit words; the rows are not cleared.
 void prepare_work(int nrows, int n, int w16) {
   WorkAreas& w = work();
+  widen_rays(w, n);
   satmat_reshape(*w.sat, w16);
   reserve_rays(*w.rays, *w.sat, nrows);
   w.rays->nbcolumns = n;

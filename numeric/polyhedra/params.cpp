@@ -13,11 +13,11 @@ namespace numeric::polyhedra {
 
 namespace {
 
-// Rows of the conversion's work matrices before any conversion needs more, and
-// the most coefficients they take then: with many columns they start with fewer
-// rows, so that a large column limit costs nothing before it is used.
+// Rows of the conversion's ray matrix before any conversion needs more, and their
+// width then: the default column limit. A wider conversion widens the rows (see
+// widen_rays), so a large column limit costs nothing until polyhedra use the columns.
 constexpr int kFirstRows = 256;
-constexpr int kFirstCoefficients = 1 << 16;
+constexpr int kFirstColumns = 20;
 
 // Released when the process ends.
 struct WorkOwner {
@@ -29,11 +29,12 @@ struct WorkOwner {
 
 }  // namespace
 
-WorkAreas::WorkAreas(int maxrows, int maxcolumns) : pivots(maxcolumns), assign(maxcolumns), wide(maxcolumns) {
-  // The conversion's matrices start small and grow, up to the row limit, as the
-  // conversions need; they keep their size for the next ones.
-  const int rows = std::min({maxrows, kFirstRows, std::max(1, kFirstCoefficients / maxcolumns)});
-  rays = new matrix_t(rows, maxcolumns, false);
+WorkAreas::WorkAreas(int maxrows, int maxcolumns) {
+  // Every area starts small and grows, within the limits, as the operations need;
+  // it keeps its size for the next ones.
+  const int width = std::min(maxcolumns, kFirstColumns);
+  const int rows = std::min({maxrows, kFirstRows, std::max(1, kRaysCoefficients / width)});
+  rays = new matrix_t(rows, width, false);
   sat = new satmat_t(rows, 0);
   one_row = new matrix_t();
   columns = new SaturationColumns();

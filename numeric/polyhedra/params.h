@@ -25,8 +25,8 @@ constexpr int poly_special_columns(bool strict) { return strict ? 3 : 2; }
 
 // The most columns a row can usefully have. A conversion in c columns starts
 // from c rows of c coefficients, so beyond this no polyhedron could be built:
-// its table would exceed the 2^47 bytes (128 TiB) a process can address, while
-// the work areas allocated at start grow with the limit.
+// its table would exceed the 2^47 bytes (128 TiB) a process can address. The work
+// areas follow the columns the conversions use, not the limit.
 constexpr int poly_max_columns() {
   constexpr unsigned long long coefficients = (1ULL << 47) / sizeof(Coeff);
   unsigned long long low = 1, high = 1ULL << 32;  // low * low <= coefficients < high * high
@@ -73,11 +73,10 @@ struct WorkAreas {
   std::vector<std::uint64_t> combo;       // union of two saturation rows
   std::vector<std::uint64_t> complement;  // its complement
   std::vector<int> pivots;                // pivot columns of the Gaussian elimination
-  std::vector<Scratch> assign;            // inverted expression of an assignment
   std::vector<std::uint64_t> widening;
   matrix_t* one_row = nullptr;           // a view passing one vector as a matrix
   Scratch extra[4];                      // row transforms and scalar products
-  std::vector<__int128> wide;            // fast-path rows of small coefficients
+  std::vector<__int128> wide;            // fast-path rows of small coefficients, at most maxcolumns
   SaturationColumns* columns = nullptr;  // the conversion's adjacency test
   std::vector<int> saturated;            // constraints each ray saturates, in a conversion step
   std::vector<std::uint64_t> packed;     // the rays' saturation words of a conversion step, packed
@@ -91,6 +90,10 @@ struct WorkAreas {
   WorkAreas(const WorkAreas&) = delete;
   WorkAreas& operator=(const WorkAreas&) = delete;
 };
+
+// The most coefficients the conversion's ray matrix takes when it is made or
+// widened; conversions needing more rows add them.
+inline constexpr int kRaysCoefficients = 1 << 16;
 
 inline WorkAreas* work_areas = nullptr;
 

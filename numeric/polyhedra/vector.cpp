@@ -67,7 +67,11 @@ bool combine_small(const Coeff* q1, const Coeff* q2, Coeff* q3, int k, int n) {
   std::int64_t x1, x2;
   if (!small_get(q1 + k, x1) || !small_get(q2 + k, x2)) return false;
   std::vector<__int128>& wide = work().wide;
-  if (n > static_cast<int>(wide.size())) return false;
+  if (n > static_cast<int>(wide.size())) {
+    // Grown to the widest row so far; rows beyond the column limit take the general path.
+    if (n > veltra_maxcolumns) return false;
+    wide.resize(n);
+  }
   std::uint64_t ux1 = x1 < 0 ? -static_cast<std::uint64_t>(x1) : x1;
   std::uint64_t ux2 = x2 < 0 ? -static_cast<std::uint64_t>(x2) : x2;
   std::int64_t g = static_cast<std::int64_t>(std::gcd(ux1, ux2));

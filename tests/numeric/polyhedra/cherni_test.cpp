@@ -202,6 +202,72 @@ TEST_F(PolyCherni, WorkMatricesGrowAndAreReused) {
   }
 }
 
+TEST_F(PolyCherni, WiderConversionsGiveTheResultsOfAreasSizedAtStart) {
+  // The box 0 <= x_i <= 1 on the first k of d variables (the others free), then
+  // x_0 <= x_1 added to it: conversions of 4, 30, 12, 300, 40 and 300 columns, one
+  // after the other, so that the ray matrix widens twice (the second time to fewer
+  // rows than the conversion starts from), against the same conversions with a ray
+  // matrix as wide as the column limit from the start.
+  constexpr int kLimit = 400;
+  const std::pair<int, int> boxes[] = {{2, 1}, {28, 4}, {10, 4}, {298, 3}, {38, 5}, {298, 6}};
+  struct Result {
+    Rows A, B, A2, B2;
+    std::vector<std::vector<int>> sat, sat2;
+    int countA, countB, count2A, count2B;
+    bool operator==(const Result&) const = default;
+  };
+  const auto sat_rows = [](const satmat_t& s, int columns) {
+    std::vector<std::vector<int>> r;
+    for (int i = 0; i < s.nbrows; ++i) r.push_back(bits_of(s.p[i], columns));
+    return r;
+  };
+  const auto run = [&](bool wide_from_start) {
+    init(false, 5000, kLimit);
+    if (wide_from_start) {
+      WorkAreas& w = work();
+      delete w.rays;
+      w.rays = new matrix_t(kRaysCoefficients / kLimit, kLimit, false);
+    }
+    std::vector<Result> results;
+    for (auto [d, k] : boxes) {
+      Rows box = {std::vector<long>(d + 2, 0)};
+      box[0][0] = box[0][1] = 1;
+      for (int i = 0; i < k; ++i) {
+        std::vector<long> lo(d + 2, 0), hi(d + 2, 0);
+        lo[0] = hi[0] = hi[1] = 1;
+        lo[2 + i] = 1;
+        hi[2 + i] = -1;
+        box.push_back(lo);
+        box.push_back(hi);
+      }
+      Out o = minimize(Direction::con_to_ray, box);
+      Result r{rows_of(*o.A), rows_of(*o.B), {}, {}, sat_rows(*o.sat, o.B->nbrows), {}, o.countA, o.countB, 0, 0};
+      matrix_sort_rows_with_sat(*o.A, *o.sat);
+      auto satC = satmat_transpose(*o.sat, o.B->nbrows);
+      std::vector<long> order(d + 2, 0);
+      order[0] = 1;
+      order[2] = -1;
+      order[3] = 1;
+      Matrix more = mat({order});
+      std::unique_ptr<matrix_t> A2, B2;
+      std::unique_ptr<satmat_t> s2;
+      cherni_add_and_minimize(Direction::con_to_ray, *o.A, *o.B, *satC, o.countB, more.rep(), A2, B2, s2, r.count2A,
+                              r.count2B);
+      r.A2 = rows_of(*A2);
+      r.B2 = rows_of(*B2);
+      r.sat2 = sat_rows(*s2, B2->nbrows);
+      results.push_back(r);
+    }
+    return results;
+  };
+  const std::vector<Result> grown = run(false);
+  const std::vector<Result> wide = run(true);
+  ASSERT_EQ(grown.size(), wide.size());
+  for (size_t i = 0; i < grown.size(); ++i) EXPECT_TRUE(grown[i] == wide[i]) << "box " << i;
+  EXPECT_EQ(grown[5].B.size(), size_t{64 + 292});  // the vertices and the free lines
+  init(false);
+}
+
 TEST_F(PolyCherni, InvalidFrameSystemsAreInternalFailures) {
   // Rays without a vertex are no polyhedron.
   EXPECT_EQ(internal_failure_of([] {

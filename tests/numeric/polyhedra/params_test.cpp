@@ -74,13 +74,17 @@ TEST(PolyParams, MostColumnsFitASquareTable) {
   const auto bytes = [](unsigned long long c) { return c * c * sizeof(Coeff); };
   EXPECT_LE(bytes(kPolyMaxColumns), 1ULL << 47);
   EXPECT_GT(bytes(kPolyMaxColumns + 1ULL), 1ULL << 47);
-  // With that many columns the conversion's table starts with one row and grows
-  // as conversions need; with the default columns it starts with 256.
-  Polycommon::initialize(false, 5000, kPolyMaxColumns, 6);
-  EXPECT_EQ(veltra_maxcolumns, kPolyMaxColumns);
-  EXPECT_EQ(work().rays->maxrows, 1);
-  Polycommon::initialize(false, 5000, 20, 6);
-  EXPECT_EQ(work().rays->maxrows, 256);
+  // Whatever the column limit, the conversion's table starts with 256 rows of at
+  // most the default 20 columns and grows as conversions need.
+  struct Case {
+    int columns, width;
+  };
+  for (Case c : {Case{kPolyMaxColumns, 20}, Case{1000, 20}, Case{20, 20}, Case{5, 5}}) {
+    Polycommon::initialize(false, 5000, c.columns, 6);
+    EXPECT_EQ(veltra_maxcolumns, c.columns);
+    EXPECT_EQ(work().rays->maxrows, 256) << c.columns;
+    EXPECT_EQ(work().rays->stride, c.width) << c.columns;
+  }
   init(false);
 }
 

@@ -173,22 +173,27 @@ TEST_F(PolyCherni, LimitsEndTheProcess) {
             (Stop{254, "too much constraints in cherni_add_and_minimize\n"}));
 }
 
+// The constraints 1 >= 0 and 0 <= x_i <= 1 for the first k of d variables.
+Rows unit_box(int d, int k) {
+  Rows box = {std::vector<long>(d + 2, 0)};
+  box[0][0] = box[0][1] = 1;
+  for (int i = 0; i < k; ++i) {
+    std::vector<long> lo(d + 2, 0), hi(d + 2, 0);
+    lo[0] = hi[0] = hi[1] = 1;
+    lo[2 + i] = 1;
+    hi[2 + i] = -1;
+    box.push_back(lo);
+    box.push_back(hi);
+  }
+  return box;
+}
+
 TEST_F(PolyCherni, WorkMatricesGrowAndAreReused) {
   // Hypercubes: 2^d distinct 0/1 vertices, whether the work matrices must grow
   // (d = 9 and 12 need more rows than a first conversion has, 12 more than the
   // conversion tests pairs by rows for) or are larger than needed.
   for (int d : {2, 9, 3, 12, 4}) {
-    Rows cube = {std::vector<long>(d + 2, 0)};
-    cube[0][0] = cube[0][1] = 1;
-    for (int i = 0; i < d; ++i) {
-      std::vector<long> lo(d + 2, 0), hi(d + 2, 0);
-      lo[0] = hi[0] = hi[1] = 1;
-      lo[2 + i] = 1;
-      hi[2 + i] = -1;
-      cube.push_back(lo);
-      cube.push_back(hi);
-    }
-    Out o = minimize(Direction::con_to_ray, cube);
+    Out o = minimize(Direction::con_to_ray, unit_box(d, d));
     std::set<std::vector<long>> vertices;
     for (const auto& r : rows_of(*o.B)) {
       EXPECT_EQ(r[0], 1);
@@ -230,17 +235,7 @@ TEST_F(PolyCherni, WiderConversionsGiveTheResultsOfAreasSizedAtStart) {
     }
     std::vector<Result> results;
     for (auto [d, k] : boxes) {
-      Rows box = {std::vector<long>(d + 2, 0)};
-      box[0][0] = box[0][1] = 1;
-      for (int i = 0; i < k; ++i) {
-        std::vector<long> lo(d + 2, 0), hi(d + 2, 0);
-        lo[0] = hi[0] = hi[1] = 1;
-        lo[2 + i] = 1;
-        hi[2 + i] = -1;
-        box.push_back(lo);
-        box.push_back(hi);
-      }
-      Out o = minimize(Direction::con_to_ray, box);
+      Out o = minimize(Direction::con_to_ray, unit_box(d, k));
       Result r{rows_of(*o.A), rows_of(*o.B), {}, {}, sat_rows(*o.sat, o.B->nbrows), {}, o.countA, o.countB, 0, 0};
       matrix_sort_rows_with_sat(*o.A, *o.sat);
       auto satC = satmat_transpose(*o.sat, o.B->nbrows);

@@ -1,6 +1,7 @@
 #include "eclib/error.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 const char* program_name = " ";
@@ -9,22 +10,22 @@ const char* program_name = " ";
 void set_error_program_name(const char* name) { program_name = name; }
 const char* error_program_name() { return program_name; }
 
-int report_out_of_memory() noexcept {
+namespace {
+
+// Writes the pieces on standard error after what standard output holds, without
+// taking memory, and returns exit code 1.
+int report_pieces(const char* first, const char* second, const char* third) noexcept {
   std::fflush(stdout);
-  std::fputs(program_name, stderr);
-  std::fputs(" Error :\nout of memory\n", stderr);
+  for (const char* piece : {first, second, third}) std::fputs(piece, stderr);
   std::fflush(stderr);
   return 1;
 }
 
-int report_internal_failure(const char* text) noexcept {
-  std::fflush(stdout);
-  std::fputs("Sorry, Internal Error :\n", stderr);
-  std::fputs(text, stderr);
-  std::fputs("\n", stderr);
-  std::fflush(stderr);
-  return 1;
-}
+}  // namespace
+
+int report_out_of_memory() noexcept { return report_pieces(program_name, " Error :\n", "out of memory\n"); }
+
+int report_internal_failure(const char* text) noexcept { return report_pieces(internal_error_header, text, "\n"); }
 
 int EcError::report() const noexcept {
   std::FILE* out = stream_ == EcStream::Out ? stdout : stderr;

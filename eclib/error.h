@@ -57,7 +57,10 @@ const char* error_program_name();
 // taking memory, and returns exit code 1.
 int report_out_of_memory() noexcept;
 
-// Prints "Sorry, Internal Error :\n", the text and "\n" on standard error and
+// The first line of every internal error report.
+inline constexpr char internal_error_header[] = "Sorry, Internal Error :\n";
+
+// Prints the internal error header, the text and "\n" on standard error and
 // returns exit code 1: the end of a run that a library exception escaped.
 int report_internal_failure(const char* text) noexcept;
 

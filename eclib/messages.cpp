@@ -60,7 +60,7 @@ int verbose_spinner(int n) {
 }
 
 void internal_error_v(const char* format, va_list args) {
-  throw EcError(EcErrorKind::Internal, "Sorry, Internal Error :\n" + format_text_v(format, args) + "\n");
+  throw EcError(EcErrorKind::Internal, internal_error_header + format_text_v(format, args) + "\n");
 }
 
 void fatal_error_v(const char* format, va_list args) {

@@ -14,7 +14,7 @@ namespace {
 
 const char* kFamilies[3] = {"StateVariableIN", "StateVariableOUT", "PreStateVariable"};
 
-std::string indexed(const char* base, int k) { return std::string(base) + "_" + std::to_string(k); }
+std::string indexed(const char* base, long long k) { return std::string(base) + "_" + std::to_string(k); }
 
 }  // namespace
 
@@ -529,7 +529,7 @@ void CounterModelWriter::write_bdd(PtyStream* out, const GBdd& f) {
 void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<GBdd>& scenario) {
   const SymbolTable* symbols = program_->symbol_table();
   const int S = program_->nb_memories();
-  const int j = int(scenario.size());
+  const size_t j = scenario.size();
   out->printf("node %s_assertion (\n", program_->ident_name(program_->node_name()));
   write_parameters(out, true);
   out->printf(") returns ( %s : bool );\n", relevant_.c_str());
@@ -573,12 +573,12 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
   int last = number_shared_nodes(scenario);
   for (int m = 2; m < last; m++) out->printf("   %s : bool;\n", internal_name(m).c_str());
   time_steps_.clear();
-  for (int l = 0; l < j; l++) time_steps_.push_back(names_->fresh(indexed("TimeStep", l), "time step"));
-  for (int l = 0; l < j; l++) out->printf("   %s: bool;\n", time_steps_[l].c_str());
+  for (size_t l = 0; l < j; l++) time_steps_.push_back(names_->fresh(indexed("TimeStep", (long long)l), "time step"));
+  for (size_t l = 0; l < j; l++) out->printf("   %s: bool;\n", time_steps_[l].c_str());
 
   out->printf("let\n   -- Timing variables\n");
   if (j > 0) out->printf("   %s = true -> false;\n", time_steps_[0].c_str());
-  for (int l = 1; l < j; l++)
+  for (size_t l = 1; l < j; l++)
     out->printf("   %s = false -> pre %s;\n", time_steps_[l].c_str(), time_steps_[l - 1].c_str());
 
   if (!abstract.empty()) {
@@ -624,13 +624,13 @@ void CounterModelWriter::write_assertion_node(PtyStream* out, const std::vector<
     any_dummy = true;
   }
   out->printf(any_dummy ? "\n     (" : " (");
-  for (int l = 0; l < j; l++) {
+  for (size_t l = 0; l < j; l++) {
     out->printf("if (%s) then (\n         ", time_steps_[l].c_str());
     write_bdd(out, scenario[l]);
     out->printf("\n      ) else (\n      ");
   }
   out->printf("   true\n      ");
-  for (int l = 0; l < j; l++) out->printf(")");
+  for (size_t l = 0; l < j; l++) out->printf(")");
   out->printf(");\n");
   out->printf("tel\n\n");
 }

@@ -1,5 +1,7 @@
 #include "verifier/diagnosis.h"
 
+#include <cstdint>
+
 #include "eclib/messages.h"
 #include "eclib/ptystream.h"
 
@@ -188,15 +190,17 @@ bool backward_scenario(std::vector<GBdd> frontiers, const GBdd& legal, const GBd
 
 bool counter_model_scenario(const std::vector<GBdd>& frontiers, const GBdd& bad, int n, const GBdd& init,
                             const ScenarioOps& ops, std::vector<GBdd>& scenario) {
-  const int i = int(frontiers.size());
+  // Lengths are counted in 64 bits: n may be as large as INT_MAX, and n plus the
+  // number of frontiers must not wrap around into an empty search.
+  const std::int64_t i = std::int64_t(frontiers.size());
   GBdd start = GBdd::bdd_false();
-  for (int k = 0; k < i; k++) start = GBdd::bdd_or(start, ops.feasible(GBdd::bdd_and(bad, frontiers[k])));
+  for (const GBdd& frontier : frontiers) start = GBdd::bdd_or(start, ops.feasible(GBdd::bdd_and(bad, frontier)));
   std::vector<GBdd> reversed{start};
   bool found = false;
-  for (int j = 0; j < n + i; j++) {
+  for (std::int64_t j = 0; j < std::int64_t(n) + i; j++) {
     const GBdd& first = reversed.back();
     if (first == GBdd::bdd_false()) break;
-    if (j >= n - 1 && ops.feasible(GBdd::bdd_and(first, init)) != GBdd::bdd_false()) {
+    if (j >= std::int64_t(n) - 1 && ops.feasible(GBdd::bdd_and(first, init)) != GBdd::bdd_false()) {
       found = true;
       break;
     }

@@ -78,7 +78,7 @@ int print_forward_diagnosis(Selvic& model, DataAutoCtr& automaton, const BddList
 
   if (const char* file = model.settings().counter_model_file()) {
     std::printf("Property false - dumping counter model machine to %s\n", file);
-    std::printf("Run Pavlune to generate counter models of length %i.\n", int(scenario.size()));
+    std::printf("Run Pavlune to generate counter models of length %zu.\n", scenario.size());
     std::fflush(stdout);
     const DiagnosisNames& names = model.diagnosis_names();
     // A scenario that named the state variables the model does not follow

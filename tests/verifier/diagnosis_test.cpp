@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <random>
 #include <string>
@@ -105,4 +106,37 @@ TEST(Diagnosis, ExactlyOneSimplificationKeepsTheCareSet) {
   // a alone under exactly-one(a, b, c) needs no mention of b and c.
   GBdd f = GBdd::bdd_and(v(0), GBdd::bdd_and(!v(1), !v(2)));
   EXPECT_EQ(list.simplify(f), v(0));
+}
+
+// The walk back from bad for a counter-model of at least n steps, on a chain
+// A -> B (initial A, bad B) whose predecessors run out after two steps. Any n,
+// up to the largest the option accepts, searches until the walk ends.
+TEST(Diagnosis, CounterModelSearchForAnyLength) {
+  Init init;
+  const GBdd a = GBdd::bdd_and(v(0), !v(1)), b = GBdd::bdd_and(!v(0), v(1));
+  int pre_calls = 0;
+  ScenarioOps ops;
+  ops.pre = [&](const GBdd& f) {
+    pre_calls++;
+    return f == b ? a : GBdd::bdd_false();
+  };
+  ops.image = [&](const GBdd& f) { return f == a ? b : GBdd::bdd_false(); };
+  ops.exist_conditions = ops.assertion_and = ops.feasible = [](const GBdd& f) { return f; };
+  ops.progress = [](int) {};
+  struct Case {
+    int n;
+    bool found;
+    int pre_calls;
+  } cases[] = {{1, true, 1},       {2, true, 1}, {3, false, 2}, {1000, false, 2}, {INT_MAX - 1, false, 2},
+               {INT_MAX, false, 2}};
+  for (const Case& c : cases) {
+    pre_calls = 0;
+    std::vector<GBdd> scenario;
+    EXPECT_EQ(counter_model_scenario({b}, b, c.n, a, ops, scenario), c.found) << c.n;
+    EXPECT_EQ(pre_calls, c.pre_calls) << c.n;
+    if (c.found) {
+      ASSERT_EQ(scenario.size(), 2u);
+      EXPECT_TRUE(scenario[0] == a && scenario[1] == b);
+    }
+  }
 }

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     EvalNet program(args.ec_file);
     SimSession session(argc, argv, program);
     session.run();
-    return 0;
+    // A trace that could not be written is a failed run, though the session
+    // went on to its end.
+    return trace_finish() ? 0 : 1;
   });
 }

@@ -1,16 +1,42 @@
 #include "simulator/sim_step.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 
 FILE* trace_stream = nullptr;
 
+namespace {
+
+bool trace_failed = false;
+
+// Flushes the trace stream and reports its first failure, with the reason in
+// errno (which the caller cleared before writing).
+bool trace_written() {
+  if (trace_failed) return false;
+  if (std::fflush(trace_stream) == 0 && !std::ferror(trace_stream)) return true;
+  int error = errno;
+  std::fprintf(stderr, "Can't write file 'stdout': %s\n", error ? std::strerror(error) : "write error");
+  trace_failed = true;
+  return false;
+}
+
+}  // namespace
+
 void trace_printf(const char* format, ...) {
-  if (!trace_stream) return;
+  if (!trace_stream || trace_failed) return;
   va_list args;
   va_start(args, format);
-  vfprintf(trace_stream, format, args);
+  errno = 0;
+  std::vfprintf(trace_stream, format, args);
   va_end(args);
-  fflush(trace_stream);
+  trace_written();
+}
+
+bool trace_finish() {
+  if (!trace_stream) return true;
+  errno = 0;
+  return trace_written();
 }
 
 void trace_header(const EvalNet& program) {

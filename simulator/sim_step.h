@@ -9,8 +9,13 @@
 // The trace stream: null (no trace) unless "-v" set it.
 extern FILE* trace_stream;
 
-// Writes to the trace stream and flushes it; nothing without one.
+// Writes to the trace stream and flushes it; nothing without one. The first
+// write that fails is reported on standard error, with its reason, and ends
+// the trace: the session goes on without it.
 void trace_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Flushes the trace stream a last time; false when a write of the trace
+// failed, reported once on standard error.
+bool trace_finish();
 // "#(in1, in2) returns (out1)" and a line break.
 void trace_header(const EvalNet& program);
 // One value in the trace's value line: "t  " or "f  ", "%d  ", "%lf  ", or an

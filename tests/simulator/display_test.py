@@ -155,7 +155,8 @@ class XServer:
 class Pelmo:
     """One run of pelmo with its standard output and errors kept in files."""
 
-    def __init__(self, server, binary, workdir, program, args):
+    def __init__(self, server, binary, workdir, program, args, stdout_path=None):
+        """stdout_path: where standard output goes instead of a file of workdir."""
         self.server = server
         self.workdir = workdir
         os.makedirs(workdir, exist_ok=True)
@@ -166,7 +167,7 @@ class Pelmo:
             f.write(RESOURCES % {"node": self.node})
         self.env = dict(os.environ, DISPLAY=server.display, XENVIRONMENT=resources)
         self.env.pop("XAPPLRESDIR", None)
-        self.stdout_path = os.path.join(workdir, "stdout")
+        self.stdout_path = stdout_path or os.path.join(workdir, "stdout")
         self.stderr_path = os.path.join(workdir, "stderr")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.proc = subprocess.Popen([binary] + args, cwd=workdir, env=self.env,
@@ -249,7 +250,7 @@ class Pelmo:
         if out != expected:
             raise Failure("trace differs:\n--- expected\n%s--- got\n%s" % (expected, out))
 
-    def quit(self):
+    def quit(self, expected_code=0):
         main = self.items(self.shell(""))
         self.click(main[1])
         try:
@@ -257,7 +258,7 @@ class Pelmo:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             raise Failure("QUIT did not end pelmo")
-        if code != 0:
+        if code != expected_code:
             raise Failure("pelmo ended with %d after QUIT:\n%s" % (code, self.errors()))
 
     def screenshot(self, window, path, box=None):
@@ -428,6 +429,36 @@ def close_each_window(server, pelmo, data, work):
             p.close()
 
 
+def trace_on_full_device(server, pelmo, data, work):
+    """A trace that cannot be written is reported once, with its reason, at the
+    first write; the session goes on, and ends with exit code 1 through QUIT as
+    through a window closed."""
+    message = "Can't write file 'stdout': No space left on device\n"
+    for end in ("quit", "close"):
+        p = Pelmo(server, pelmo, work + "-full-" + end, os.path.join(data, "session.ec"),
+                  ["-v", "session.ec"], stdout_path="/dev/full")
+        try:
+            main = p.shell("")
+            inputs = p.items(p.shell("inputs"))
+            p.shell("outputs")
+            wait_for("the report of the failed header", lambda: p.errors() == message)
+            p.click(inputs[1])                  # two steps, not reported again
+            p.type_into(inputs[2], "4")
+            if end == "quit":
+                p.quit(expected_code=1)
+            else:
+                close_request(server.display, int(main, 16))
+                try:
+                    p.proc.wait(timeout=DEADLINE)
+                except subprocess.TimeoutExpired:
+                    raise Failure("closing the main window did not end pelmo")
+            if p.proc.returncode != 1 or p.errors() != message:
+                raise Failure("%s with the trace on /dev/full ended with %d:\n%s"
+                              % (end, p.proc.returncode, p.errors()))
+        finally:
+            p.close()
+
+
 def run_command(command):
     if not shutil.which("Xvfb"):
         print("Xvfb not found: skipped")
@@ -455,7 +486,8 @@ def main():
         for name, run in (("session", lambda: session(server, pelmo, data, artifacts, work + "-session")),
                           ("verbose after file", lambda: verbose_after_file(server, pelmo, data, work)),
                           ("external type", lambda: external_type(server, pelmo, data, work)),
-                          ("close each window", lambda: close_each_window(server, pelmo, data, work))):
+                          ("close each window", lambda: close_each_window(server, pelmo, data, work)),
+                          ("trace on a full device", lambda: trace_on_full_device(server, pelmo, data, work))):
             try:
                 run()
             except Failure as e:

@@ -1,6 +1,7 @@
 # make demo   install what is missing, build the four programs, run selvic on the bundled examples,
 #             then trandel and tarvo
 # make check  install what is missing, build everything, run every test, then again under ASan/UBSan
+#             (that build also compiles the benchmarks, without running them)
 # make bench  build and run the benchmarks (installs BuDDy, PPL and cddlib for the comparisons)
 # make fuzz   install clang and libFuzzer, build the fuzz targets and run each FUZZ_TIME seconds (default 60),
 #             FUZZ_JOBS (default 1) at a time
@@ -21,8 +22,13 @@ PROGRAMS := selvic trandel tarvo pelmo
 
 all: build
 
+# The tests need PPL too (the polyhedra are compared with it); BuDDy and cddlib let
+# the sanitizer build compile the benchmark sources, so that they cannot rot unseen.
+CHECK_DEPS := libppl-dev libbdd-dev libcdd-dev
+check test asan: EXTRA_DEPS = $(CHECK_DEPS)
+
 deps:
-	@bash tools/install-deps
+	@bash tools/install-deps $(EXTRA_DEPS)
 
 configure: deps
 	@cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECTOOLS_WERROR=$(ECTOOLS_WERROR) > /dev/null
@@ -55,7 +61,7 @@ test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 asan: deps
-	@cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DECTOOLS_SANITIZE=ON \
+	@cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DECTOOLS_SANITIZE=ON -DECTOOLS_BENCH=ON \
 	  -DECTOOLS_WERROR=$(ECTOOLS_WERROR) > /dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)

@@ -12,7 +12,7 @@
 // the image is bdd_relprod over the state and condition variables followed by
 // a renaming, and the frontier is the new states under the assertion.
 // Prints one line: steps, time of each loop, their ratio, and the number of
-// reachable states (equal on both sides).
+// reachable states (equal on both sides; else MISMATCH and exit status 1).
 #include <bdd.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -131,6 +131,6 @@ int main(int argc, char** argv) {
                 gbdd_states == buddy_states ? "" : " MISMATCH");
     bdd_freepair(rename);
     bdd_done();
-    return 0;
+    return gbdd_states == buddy_states ? 0 : 1;
   });
 }

@@ -2,7 +2,8 @@
 // Polyhedra Library and cddlib (exact GMP arithmetic) on the same integer systems:
 // hypercubes, cross-polytopes and random systems shaped like the verifier's (epsilon
 // in [0, 1], one row per linear literal). One line per case: microseconds per
-// conversion for each library and the ratios to intpoly.
+// conversion for each library and the ratios to intpoly. A case where intpoly
+// fails prints its error and makes the exit status 1.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -155,6 +156,8 @@ double time_us(const std::vector<Rows>& instances, const std::function<int(const
   return elapsed * 1e6 / static_cast<double>(conversions);
 }
 
+bool failed = false;
+
 void bench(const std::string& name, const std::vector<Rows>& instances) {
   int g_int = 0, g_ppl = 0, g_cdd = 0;
   double t_int;
@@ -162,6 +165,7 @@ void bench(const std::string& name, const std::vector<Rows>& instances) {
     t_int = time_us(instances, run_intpoly, g_int);
   } catch (const intpoly::Error& e) {
     std::printf("%-22s intpoly: %s", name.c_str(), e.text().c_str());
+    failed = true;
     return;
   }
   const double t_ppl = time_us(instances, run_ppl, g_ppl);
@@ -189,5 +193,5 @@ int main(int argc, char** argv) {
     }
   }
   dd_free_global_constants();
-  return 0;
+  return failed ? 1 : 0;
 }

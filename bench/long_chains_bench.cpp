@@ -12,6 +12,10 @@
 //   int   integer locals: l0 = x; li = l(i-1) + 1; ok = lN >= 0 or a
 // Each has N equations (N levels); the property holds but for int's, which
 // fails (x may be negative).
+//
+// The exit status is 1 when the program gave no result: it exited other than
+// 0 (selvic: holds, trandel: translated) or 255 (selvic: fails), or a signal
+// stopped it; the line then ends with how, and the last line of its errors.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +28,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "bench/child_status.h"
 
 namespace {
 
@@ -90,7 +96,7 @@ int main(int argc, char** argv) {
 
   // The child runs in the temporary folder: a relative program path must not
   // depend on it.
-  const std::string program = std::filesystem::absolute(argv[3]).string();
+  const std::string program = bench::absolute_program(argv[3]);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -100,7 +106,7 @@ int main(int argc, char** argv) {
     args.push_back(const_cast<char*>(file.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
-    _exit(127);
+    bench::exec_failed(args[0]);
   }
   int status = 0;
   rusage usage{};
@@ -112,10 +118,17 @@ int main(int argc, char** argv) {
   name = name.substr(name.rfind('/') + 1);
   for (int i = 4; i < argc; i++) name += std::string(" ") + argv[i];
   const std::string nodes = allocated_nodes(err_file);
-  std::printf("long_chains %-7s n=%-7d %-14s exit %3d  %7.2f s  cpu %7.2f s  peak %7ld KB%s%s\n", family.c_str(), n,
+  const bool result = WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 255);
+  std::string how;
+  if (!result) {
+    std::ifstream in(err_file);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    how = "  FAILED (" + bench::account(status, err) + ")";
+  }
+  std::printf("long_chains %-7s n=%-7d %-14s exit %3d  %7.2f s  cpu %7.2f s  peak %7ld KB%s%s%s\n", family.c_str(), n,
               name.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), wall, cpu,
-              usage.ru_maxrss, nodes.empty() ? "" : "  nodes ", nodes.c_str());
+              usage.ru_maxrss, nodes.empty() ? "" : "  nodes ", nodes.c_str(), how.c_str());
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
-  return 0;
+  return result ? 0 : 1;
 }

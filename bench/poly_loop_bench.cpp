@@ -2,8 +2,10 @@
 // each library in a process of its own under a time limit. One line:
 //   poly_loop n=N boxes=B steps=S ours=T ms ppl=T ms ours/ppl=X check=ok
 // with processor times; a library that does not finish within the limit, or stops
-// on its own limits, is reported as such instead of its time. The final iterates
-// of both libraries are checked equal.
+// on its own limits (its table space, the memory), is reported as such instead of
+// its time. The final iterates of both libraries are checked equal. The exit status
+// is 1 when they differ or when a library's process ends otherwise (a signal, an
+// unexpected exit): "FAILED (...)" in place of its time.
 //
 // usage: poly_loop_bench N [BOXES [SECONDS [ROWS]]]   (defaults 1, 600 and 5000)
 // ROWS is our table's row limit (the numeric verifier's "-pmaxrows"); PPL has none.
@@ -14,11 +16,15 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include "bench/child_status.h"
+#include "numeric/base/failure.h"
 
 namespace {
 
@@ -41,7 +47,7 @@ double cpu_ms() {
 // What a library's process reports: its time, steps and final iterates (as their
 // minimised constraints, one "kind b a_0 .. a_{n-1}" line each).
 struct Report {
-  bool done = false;
+  bool done = false, failed = false;
   std::string why;
   double ms = 0;
   int steps = 0;
@@ -64,6 +70,10 @@ std::string constraints_text(const P::C_Polyhedron& x) {
 std::string constraints_text(const Final&) { return ""; }
 #endif
 
+// The exit status of a library's process that stopped on a limit of its own,
+// with the reason on the pipe.
+constexpr int kLimit = 3;
+
 // Runs the loops of one library in a child process and reads back its report.
 template <class Run>
 Report in_child([[maybe_unused]] int n, int seconds, Run run) {
@@ -74,17 +84,28 @@ Report in_child([[maybe_unused]] int n, int seconds, Run run) {
   if (pid == 0) {
     close(fd[0]);
     alarm(static_cast<unsigned>(seconds));
-    std::string text;
+    std::string text, limit;
     int steps = 0;
     const double start = cpu_ms();
-    std::vector<Final> finals = run(steps);
+    std::vector<Final> finals;
+    try {
+      finals = run(steps);
+    } catch (const numeric::LibraryExit& e) {
+      limit = e.message();
+    } catch (const std::bad_alloc&) {
+      limit = "out of memory";
+    }
     const double ms = cpu_ms() - start;
-    text = std::to_string(ms) + " " + std::to_string(steps) + "\n";
-    for (const Final& x : finals) text += constraints_text(x);
+    if (limit.empty()) {
+      text = std::to_string(ms) + " " + std::to_string(steps) + "\n";
+      for (const Final& x : finals) text += constraints_text(x);
+    } else {
+      text = limit.substr(0, limit.find('\n'));
+    }
     FILE* out = fdopen(fd[1], "w");
     std::fputs(text.c_str(), out);
     std::fclose(out);
-    std::_Exit(0);
+    std::_Exit(limit.empty() ? 0 : kLimit);
   }
   close(fd[1]);
   FILE* in = fdopen(fd[0], "r");
@@ -100,8 +121,13 @@ Report in_child([[maybe_unused]] int n, int seconds, Run run) {
     r.why = "over " + std::to_string(seconds) + " s";
     return r;
   }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kLimit) {
+    r.why = "stopped (" + all + ")";
+    return r;
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    r.why = "stopped (status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")";
+    r.why = "FAILED (" + bench::how_it_ended(status) + ")";
+    r.failed = true;
     return r;
   }
   size_t pos = all.find('\n');
@@ -190,5 +216,5 @@ int main(int argc, char** argv) {
   std::printf("poly_loop n=%d boxes=%d rows=%d steps=%d ours=%s ppl=%s ours/ppl=%s check=%s\n", n, boxes, rows,
               mine.done && (theirs.done || !ECTOOLS_HAVE_PPL) ? mine.steps : -1, shown(mine).c_str(),
               shown(theirs).c_str(), ratio, both ? (same ? "ok" : "MISMATCH") : "-");
-  return both && !same ? 1 : 0;
+  return (both && !same) || mine.failed || theirs.failed ? 1 : 0;
 }

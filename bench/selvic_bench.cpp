@@ -16,6 +16,8 @@
 // child's maximum resident set), and one with "-v -pipe" whose progress lines,
 // time-stamped as they arrive, split the time into loading, translation to
 // BDDs and enumeration, and give the numbers of states and transitions.
+// When the quiet run gives no verdict, or the two runs end differently, the
+// verdict is "error", the line says how the runs ended, and the exit status is 1.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/child_status.h"
 #include "bench/counter_program.h"
 
 namespace {
@@ -112,7 +115,7 @@ Run run(const std::string& selvic, const std::string& file, bool verbose) {
       execl(selvic.c_str(), "selvic", "-v", "-pipe", "-states", "100000000", file.c_str(), (char*)nullptr);
     else
       execl(selvic.c_str(), "selvic", "-states", "100000000", file.c_str(), (char*)nullptr);
-    _exit(127);
+    bench::exec_failed(selvic.c_str());
   }
   close(fd[1]);
   char buf[65536];
@@ -165,13 +168,16 @@ int main(int argc, char** argv) {
   Run verbose = run(argv[4], file, true);
   unlink(file);
 
-  const char* verdict = "?";
+  const char* verdict = "error";
   if (quiet.err.find("TRUE PROPERTY") != std::string::npos)
     verdict = "true";
   else if (quiet.err.find("FALSE PROPERTY") != std::string::npos)
     verdict = "false";
-  else if (WIFEXITED(quiet.status) && WEXITSTATUS(quiet.status) == 1)
-    verdict = "error";
+  std::string how;
+  if (std::strcmp(verdict, "error") == 0)
+    how = "  (" + bench::account(quiet.status, quiet.err) + ")";
+  else if (verbose.status != quiet.status)
+    how = "  (with -v: " + bench::account(verbose.status, verbose.err) + ")";
 
   // States and transitions: the DONE line, else (a violation) the last
   // "state no" line gives the states numbered so far.
@@ -192,7 +198,8 @@ int main(int argc, char** argv) {
   if (enumerate < 0) enumerate = 0;
   std::printf(
       "selvic %-12s k=%-3d %-5s states=%-9ld transitions=%-10ld time=%.3fs peak=%ldkB"
-      "  (load %.3fs, translate %.3fs, enumerate %.3fs)\n",
-      family.c_str(), k, verdict, states, transitions, quiet.seconds, quiet.peak_kb, load, translate, enumerate);
-  return 0;
+      "  (load %.3fs, translate %.3fs, enumerate %.3fs)%s\n",
+      family.c_str(), k, how.empty() ? verdict : "error", states, transitions, quiet.seconds, quiet.peak_kb, load,
+      translate, enumerate, how.c_str());
+  return how.empty() ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // selvic with polyhedra: a program with 20 linear conditions over 6 integer
 // inputs whose property holds only by arithmetic, run with "-enum" alone,
 // with "-poly" and with "-poly -global"; one line per run with the verdict,
-// the time and the peak memory of the child.
+// the time and the peak memory of the child. A run that exits other than 0
+// (holds) or 255 (fails) is an ERROR, with how it ended, and makes the exit
+// status 1.
 //
 //   selvic_poly_bench SELVIC
 #include <sys/resource.h>
@@ -13,6 +15,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "bench/child_status.h"
 
 namespace {
 
@@ -37,19 +41,20 @@ std::string program() {
   return s;
 }
 
-void run(const char* selvic, const std::string& file, std::vector<const char*> options) {
+// Its standard error goes to err_file, for the reason of an error. True when the
+// run gave a verdict.
+bool run(const char* selvic, const std::string& file, const std::string& err_file, std::vector<const char*> options) {
   std::fflush(stdout);  // the child must not repeat what is buffered
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
+    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen(err_file.c_str(), "w", stderr)) _exit(2);
     std::vector<char*> argv{const_cast<char*>(selvic)};
     for (const char* o : options) argv.push_back(const_cast<char*>(o));
     argv.push_back(const_cast<char*>(file.c_str()));
     argv.push_back(nullptr);
     execv(selvic, argv.data());
-    _exit(127);
+    bench::exec_failed(selvic);
   }
   int status = 0;
   rusage usage{};
@@ -59,8 +64,19 @@ void run(const char* selvic, const std::string& file, std::vector<const char*> o
   for (const char* o : options) opts += std::string(opts.empty() ? "" : " ") + o;
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   const char* verdict = code == 0 ? "TRUE" : code == 255 ? "FALSE" : "ERROR";
-  std::printf("selvic_poly 20 conditions 6 variables [%s]: %s, %.3f s, peak %ld KB\n", opts.c_str(), verdict, seconds,
-              usage.ru_maxrss);
+  std::string how;
+  if (code != 0 && code != 255) {
+    std::string err;
+    if (std::FILE* e = std::fopen(err_file.c_str(), "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, e)) err += line;
+      std::fclose(e);
+    }
+    how = " (" + bench::account(status, err) + ")";
+  }
+  std::printf("selvic_poly 20 conditions 6 variables [%s]: %s%s, %.3f s, peak %ld KB\n", opts.c_str(), verdict,
+              how.c_str(), seconds, usage.ru_maxrss);
+  return how.empty();
 }
 
 }  // namespace
@@ -78,9 +94,11 @@ int main(int argc, char** argv) {
   close(fd);
   std::string file = std::string(name) + ".ec";
   std::rename(name, file.c_str());
-  run(argv[1], file, {"-enum"});
-  run(argv[1], file, {"-poly"});
-  run(argv[1], file, {"-poly", "-global"});
+  const std::string err_file = std::string(name) + ".err";
+  bool ok = run(argv[1], file, err_file, {"-enum"});
+  ok = run(argv[1], file, err_file, {"-poly"}) && ok;
+  ok = run(argv[1], file, err_file, {"-poly", "-global"}) && ok;
   std::remove(file.c_str());
-  return 0;
+  std::remove(err_file.c_str());
+  return ok ? 0 : 1;
 }

@@ -21,7 +21,9 @@
 //
 // The line gives the verdict, the number of forward steps and the largest
 // frontier (from the "size=" lines of -forward), the time and the peak memory
-// (the child's maximum resident set).
+// (the child's maximum resident set). A run that ends without a verdict and
+// before the 60 s is an error: the line says how it ended, and the exit
+// status is 1.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,6 +35,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/child_status.h"
 #include "bench/counter_program.h"
 
 namespace {
@@ -143,6 +146,7 @@ int main(int argc, char** argv) {
   std::FILE* f = std::fopen(file.c_str(), "w");
   if (!f || std::fputs(text.c_str(), f) < 0 || std::fclose(f) != 0) return 2;
   const std::string out_file = std::string(dir) + "/out", err_file = std::string(dir) + "/err";
+  const std::string selvic = bench::absolute_program(argv[5]);
 
   const double start = now();
   const pid_t pid = fork();
@@ -151,8 +155,8 @@ int main(int argc, char** argv) {
     if (chdir(dir) != 0 || !std::freopen(out_file.c_str(), "w", stdout) || !std::freopen(err_file.c_str(), "w", stderr))
       _exit(2);
     alarm(60);
-    execl(argv[5], "selvic", method.c_str(), "-states", "100000000", file.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    execl(selvic.c_str(), "selvic", method.c_str(), "-states", "100000000", file.c_str(), static_cast<char*>(nullptr));
+    bench::exec_failed(selvic.c_str());
   }
   int status = 0;
   struct rusage usage {};
@@ -183,7 +187,9 @@ int main(int argc, char** argv) {
   std::string cleanup = std::string("rm -rf '") + dir + "'";
   if (std::system(cleanup.c_str()) != 0) return 2;
 
-  std::printf("symbolic %-10s k=%-4d %-9s %-8s steps=%-6ld largest=%-8ld time=%.3fs peak=%ldkB\n", family.c_str(), k,
-              method.c_str(), verdict, steps, largest, seconds, usage.ru_maxrss);
-  return 0;
+  const bool failed = std::strcmp(verdict, "error") == 0;
+  const std::string how = failed ? "  (" + bench::account(status, err) + ")" : "";
+  std::printf("symbolic %-10s k=%-4d %-9s %-8s steps=%-6ld largest=%-8ld time=%.3fs peak=%ldkB%s\n", family.c_str(), k,
+              method.c_str(), verdict, steps, largest, seconds, usage.ru_maxrss, how.c_str());
+  return failed ? 1 : 0;
 }

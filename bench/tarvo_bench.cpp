@@ -25,7 +25,9 @@
 // millisecond of processor time: the share of samples inside the
 // sequentialisation, and the samples whose innermost frame of the two
 // libraries is in the polyhedra or in the decision diagrams, are the shares
-// printed. Peak memory is the process's maximum resident set.
+// printed. Peak memory is the process's maximum resident set. When tarvo's
+// exit code is not 0 (a verdict), the line ends with it and the exit status
+// is 1: the sizes run are chosen within the limits, so it is an error.
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -340,11 +342,12 @@ int main(int argc, char** argv) {
   const size_t pos = out.rfind(" secondes, dont ");
   if (pos != std::string::npos) seq_seconds = std::strtod(out.c_str() + pos + 16, nullptr);
   const Shares s = shares();
+  const std::string failed = code == 0 ? "" : "  FAILED (tarvo exit code " + std::to_string(code) + ")";
   std::printf(
       "tarvo %-9s k=%-3d %-6s time=%.3fs cpu=%.3fs peak=%ldkB locations=%ld refinements=%ld"
-      "  (sequentialisation %.0f%%, polyhedra %.0f%%, diagrams %.0f%%; arcs %.3fs; %d samples)\n",
+      "  (sequentialisation %.0f%%, polyhedra %.0f%%, diagrams %.0f%%; arcs %.3fs; %d samples)%s\n",
       family.c_str(), k, verdict, seconds, cpu, usage.ru_maxrss, locations, cycles, s.seq, s.poly, s.dd, seq_seconds,
-      static_cast<int>(nb_samples));
+      static_cast<int>(nb_samples), failed.c_str());
   std::free(samples);
-  return 0;
+  return code == 0 ? 0 : 1;
 }

@@ -30,6 +30,17 @@ inline std::string absolute_program(const char* path) {
   _exit(127);
 }
 
+// The whole text of a file; empty when it cannot be read.
+inline std::string file_text(const std::string& path) {
+  std::string text;
+  if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
 // "exit status N" or "signal N (NAME)", from a wait status.
 inline std::string how_it_ended(int status) {
   if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));

@@ -120,11 +120,7 @@ int main(int argc, char** argv) {
   const std::string nodes = allocated_nodes(err_file);
   const bool result = WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 255);
   std::string how;
-  if (!result) {
-    std::ifstream in(err_file);
-    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    how = "  FAILED (" + bench::account(status, err) + ")";
-  }
+  if (!result) how = "  FAILED (" + bench::account(status, bench::file_text(err_file)) + ")";
   std::printf("long_chains %-7s n=%-7d %-14s exit %3d  %7.2f s  cpu %7.2f s  peak %7ld KB%s%s%s\n", family.c_str(), n,
               name.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), wall, cpu,
               usage.ru_maxrss, nodes.empty() ? "" : "  nodes ", nodes.c_str(), how.c_str());

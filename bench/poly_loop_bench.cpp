@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 

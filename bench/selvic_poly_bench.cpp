@@ -65,15 +65,7 @@ bool run(const char* selvic, const std::string& file, const std::string& err_fil
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   const char* verdict = code == 0 ? "TRUE" : code == 255 ? "FALSE" : "ERROR";
   std::string how;
-  if (code != 0 && code != 255) {
-    std::string err;
-    if (std::FILE* e = std::fopen(err_file.c_str(), "r")) {
-      char line[256];
-      while (std::fgets(line, sizeof line, e)) err += line;
-      std::fclose(e);
-    }
-    how = " (" + bench::account(status, err) + ")";
-  }
+  if (code != 0 && code != 255) how = " (" + bench::account(status, bench::file_text(err_file)) + ")";
   std::printf("selvic_poly 20 conditions 6 variables [%s]: %s%s, %.3f s, peak %ld KB\n", opts.c_str(), verdict,
               how.c_str(), seconds, usage.ru_maxrss);
   return how.empty();

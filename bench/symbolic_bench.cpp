@@ -172,11 +172,7 @@ int main(int argc, char** argv) {
       if (size > largest) largest = size;
     }
   if (out) std::fclose(out);
-  std::string err;
-  if (std::FILE* e = std::fopen(err_file.c_str(), "r")) {
-    while (std::fgets(line, sizeof line, e)) err += line;
-    std::fclose(e);
-  }
+  const std::string err = bench::file_text(err_file);
   const char* verdict = "error";
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
     verdict = "timeout";
